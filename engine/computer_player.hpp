@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/board.hpp"
+
+namespace quatro {
+
+// What the computer player reaches of the machine while it thinks. The game
+// gives it the real machine; tests give it a fake.
+class ThinkingHost {
+public:
+    virtual ~ThinkingHost() = default;
+    virtual void locateCursor(int row, int column) = 0;
+    virtual void printText(std::string_view text, bool lineEnd) = 0;
+    virtual void seedRandom(double seed) = 0;
+    virtual double clockSeconds() = 0;
+    virtual double randomFraction() = 0;
+    virtual std::string pollKey() = 0;
+    // One evaluation step has been worked through (it takes time on the clock of work).
+    virtual void evaluationStep() = 0;
+};
+
+// The scoring patterns of both players and their weights, index 1..15.
+struct PatternTables {
+    std::array<std::array<std::string, 16>, 3> patternTable;  // [player 1..2][pattern 1..15]
+    std::array<float, 16> patternWeight{};
+};
+
+PatternTables loadTables();
+
+int countPattern(std::string_view text, std::string_view pattern);
+
+// The seven column scores of a position at a level (index 1..7), exactly as
+// the computer player computes them, without remarks, marquee or key polls.
+std::array<float, boardColumns + 1> columnScores(const PatternTables& tables, const LinesString& lines,
+                                                 const ColumnHeights& heights, int level);
+
+struct ThinkingState {
+    int level = 0;
+    int demoMode = 0;
+    std::string* demoMarquee = nullptr;  // rotated one character per step in the demonstration
+};
+
+// The computer's column, or nothing when Esc was pressed while it thought.
+std::optional<int> chooseComputerColumn(const PatternTables& tables, const LinesString& lines,
+                                        const ColumnHeights& heights, const ThinkingState& state,
+                                        ThinkingHost& host);
+
+}  // namespace quatro

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quatro {
+
+// A rectangle of pixels captured from the screen (colour numbers, row by row).
+struct BlockImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height colour numbers
+
+    bool operator==(const BlockImage&) const = default;
+};
+
+// The colour graphics display in software: an indexed framebuffer in one of
+// two modes with a text cursor over a grid of 8x8 cells.
+//   mode 1: 320x200, colours 0..3 (black, cyan, magenta, white), 40x25 text, foreground 3
+//   mode 2: 640x200, colours 0..1 (black, white), 80x25 text, foreground 1
+// Text is a string of bytes in code page 860. Coordinates given as doubles
+// are rounded to the nearest pixel; pixels off the screen are clipped.
+// The display knows nothing of time: the machine charges the cost of each
+// operation on the clock of work.
+class Display {
+public:
+    static constexpr int height = 200;
+    static constexpr int textRows = 25;
+
+    Display();  // starts in mode 1, cleared
+
+    void setScreenMode(int mode);  // 1 or 2; clears the screen, cursor to (1, 1)
+    int screenMode() const { return mode_; }
+    int width() const;          // 320 or 640
+    int textColumns() const;    // 40 or 80
+    int foreground() const;     // 3 or 1
+    void clearScreen();         // all pixels 0, cursor to (1, 1)
+
+    // Text cursor, rows 1..25 and columns 1..textColumns().
+    void locateCursor(int row, int column);
+    // Prints each byte as a whole text cell (glyph in the foreground, the rest
+    // background), wrapping after the last column and scrolling the text grid
+    // up one row below row 25. With lineEnd the cursor then goes to column 1
+    // of the next row; without it the cursor stays just after the text.
+    void printText(std::string_view text, bool lineEnd);
+    // A blank in place of the sign (or "-"), the digits, a trailing blank.
+    void printNumber(double value, bool lineEnd);
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+
+    // Paint the pixel in the foreground (set) or background (reset); it becomes
+    // the last point and that colour the colour of the next drawMacro.
+    void setPixel(double x, double y);
+    void resetPixel(double x, double y);
+    // ";"-separated moves U D L R E F G H with an optional count (default 1);
+    // each move draws its line from the last point to the new one, both ends
+    // included. Returns the number of lines drawn.
+    int drawMacro(std::string_view commands);
+
+    // Fill the region around (x, y) with colour, bounded by pixels of the
+    // border colour. Returns the number of pixels painted.
+    int floodFill(double x, double y, int colour, int border);
+    // Fill with a tile string lying on the screen grid, bounded by the
+    // foreground colour. Returns the number of pixels painted.
+    int floodFillTile(double x, double y, std::string_view tile);
+    // Outline circle in the foreground; radius along x, the vertical extent
+    // scaled by 5/6 in mode 1 and 5/12 in mode 2.
+    void drawCircle(double x, double y, double radius);
+
+    int readPixel(double x, double y) const;  // 0 off the screen
+    BlockImage captureBlock(double x1, double y1, double x2, double y2) const;  // corners included
+    void placeBlock(double x, double y, const BlockImage& image);  // exclusive or
+
+    // Direct access for pictures, backends and tests.
+    std::uint8_t pixel(int x, int y) const;
+    void putPixel(int x, int y, std::uint8_t colour);
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }  // width() * height, row by row
+    // The byte shown in text cell (row, column), if the cell shows exactly one
+    // glyph of the font in the foreground on background (a blank cell shows
+    // ' '); otherwise -1.
+    int cellCharacter(int row, int column) const;
+    // Bumped on every change of the pixels, so a backend presents only when needed.
+    std::uint64_t changeCount() const { return changes_; }
+
+private:
+    int mode_ = 1;
+    std::vector<std::uint8_t> pixels_;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    int lastX_ = 0;
+    int lastY_ = 0;
+    int drawColour_ = 3;
+    std::uint64_t changes_ = 0;
+};
+
+}  // namespace quatro

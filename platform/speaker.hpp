@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <mutex>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/program_time.hpp"
+
+namespace quatro {
+
+// One stretch of the speaker's output on the program clock; frequency 0 is silence.
+struct ToneSpan {
+    ProgramTime start = 0;
+    ProgramTime end = 0;
+    double frequency = 0;
+
+    bool operator==(const ToneSpan&) const = default;
+};
+
+// The PC speaker: the music macro language with its background note queue,
+// timed on the program clock. The audio device (or a WAV file) only renders
+// what the schedule says is sounding; the game sees the same queue with or
+// without one.
+class Speaker {
+public:
+    static constexpr int queueCapacity = 32;
+
+    // Lets program time pass until the given time and returns the time reached
+    // (the machine's wait: it pumps events, presents and sleeps).
+    using Wait = std::function<ProgramTime(ProgramTime until)>;
+
+    // Plays a macro at `now`, with mode, tempo, octave, length and articulation
+    // carried over from the previous call (initially tempo 120, length 4,
+    // octave 4, normal articulation, foreground). In background mode the notes
+    // are queued and the call returns at once, unless the queue would overflow,
+    // when it waits for room; in foreground mode it waits until they have
+    // played. Returns the program time at which the call ends.
+    ProgramTime playMusic(std::string_view macro, ProgramTime now, const Wait& wait);
+    // Notes and rests still waiting at `now`, not counting the one sounding.
+    int queuedNotes(ProgramTime now) const;
+    // A tone that sounds at once, over any music, for ticks of 1/18.2 s.
+    // Returns its end; the caller waits until then.
+    ProgramTime playTone(double frequency, double ticks, ProgramTime now);
+    // 800 Hz for a quarter of a second; returns its end.
+    ProgramTime beep(ProgramTime now);
+
+    // What sounds from `from` to `to`, in order, gaps as silence (thread-safe).
+    std::vector<ToneSpan> spans(ProgramTime from, ProgramTime to) const;
+    // The end of the last thing scheduled.
+    ProgramTime scheduledUntil() const;
+    // Drops what ended before `before` (the window keeps only what it may still play).
+    void forget(ProgramTime before);
+
+private:
+    mutable std::mutex mutex_;
+    // The implementation keeps its macro state and schedule here.
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+// Renders the speaker's schedule as a square wave, as from a PC speaker, with
+// its phase carried across note boundaries so that they do not click.
+class SquareWave {
+public:
+    explicit SquareWave(int sampleRate);
+    // Fills `out` with the samples from the renderer's cursor on, then moves the cursor past them.
+    void render(const Speaker& speaker, std::span<std::int16_t> out);
+    ProgramTime cursor() const;
+    void setCursor(ProgramTime t);
+    int sampleRate() const { return sampleRate_; }
+
+private:
+    int sampleRate_;
+    std::int64_t sampleIndex_ = 0;  // cursor, in samples
+    double phase_ = 0;
+    float level_ = 0;  // smoothed output level, to take the edge off starts and stops
+};
+
+// 16-bit mono PCM.
+void writeWav(const std::string& file, std::span<const std::int16_t> samples, int sampleRate);
+
+}  // namespace quatro
