@@ -1,1 +1,75 @@
-// Being written.
+#include <string>
+
+#include "screens/screens.hpp"
+
+namespace quatro {
+
+namespace {
+
+void drawMenu(Machine& machine, int twoPlayers) {
+    machine.setScreenMode(1);
+    machine.clearScreen();
+    machine.setPixel(60, 50);
+    machine.drawMacro("R200;D100;L200;U100");
+    machine.setPixel(55, 45);
+    machine.drawMacro("R210;D110;L210;U110");
+    // The band between the two frames, solid colour 1.
+    machine.floodFillTile(57, 47, "U");
+    const char* options[] = {"1 - COMECAR JOGO", twoPlayers == 0 ? "2 - UM JOGADOR" : "2 - DOIS JOGADORES",
+                             "3 - DEMONSTRACAO", "4 - INSTRUCOES", "5 - SAIR PARA O DOS"};
+    int row = 9;
+    for (const char* option : options) {
+        machine.locateCursor(row, 11);
+        machine.printText(option, true);
+        row += 2;
+    }
+}
+
+// Blanks the whole framed box, frames included, from the top row down.
+void wipeBox(Machine& machine) {
+    for (int row = 6; row <= 20; ++row) {
+        machine.locateCursor(row, 7);
+        machine.printText(std::string(28, ' '), true);
+    }
+}
+
+// Switches between one and two players, rewriting the text after "2 - ".
+void switchPlayers(Machine& machine, int& twoPlayers) {
+    machine.playTone(1800, 1);
+    machine.locateCursor(11, 15);
+    // The trailing blanks cover the tail of the longer text.
+    machine.printText(twoPlayers == 0 ? "DOIS JOGADORES" : "UM JOGADOR    ", true);
+    twoPlayers = 1 - twoPlayers;
+}
+
+}  // namespace
+
+Screen mainMenu(Session& session) {
+    Machine& machine = session.machine;
+    GameSettings& settings = session.settings;
+    settings.demoMode = 0;
+    settings.gameDrawn = 0;
+    settings.columnHeight = {};
+    drawMenu(machine, settings.twoPlayers);
+    for (;;) {
+        const std::string key = machine.pollKey();
+        // Compared as text, as the options are: a key without a character
+        // starts with code 0 and sorts below every digit.
+        if (key > "0" && key < "6" && key != "2") wipeBox(machine);
+        if (key == "1") return Screen::setup;
+        if (key == "2") switchPlayers(machine, settings.twoPlayers);
+        if (key == "3") {
+            settings.playerName[1] = computerName;
+            settings.playerName[2] = settings.playerName[1];
+            settings.demoMode = 1;
+            return Screen::setup;
+        }
+        if (key == "4") return Screen::instructions;
+        if (key == "5") {
+            machine.clearScreen();
+            return Screen::exit;
+        }
+    }
+}
+
+}  // namespace quatro
