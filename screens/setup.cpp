@@ -1,1 +1,148 @@
-// Being written.
+#include <string>
+#include <string_view>
+
+#include "engine/board.hpp"
+#include "platform/keyboard.hpp"
+#include "screens/screens.hpp"
+#include "screens/text_entry.hpp"
+
+namespace quatro {
+
+namespace {
+
+constexpr std::string_view demoSentence =
+    "ISTO E' UMA DEMONSTRACAO E TEM POR OBJECTIVO MOSTRAR QUE UM JOGO DISPUTADO POR DOIS JOGADORES COM A "
+    "MESMA INTELIGENCIA (AQUI SIMULADA PELA I.A. DO COMPUTADOR) TEM COMO RESULTADO A VITORIA DO QUE COMECA "
+    "PRIMEIRO.";
+static_assert(demoSentence.size() == 211);
+
+constexpr std::string_view levelFrame = "R12;D10;L12;U10";
+
+void chooseFirstMoverAtRandom(Session& session) {
+    Machine& machine = session.machine;
+    machine.seedRandom(machine.clockSeconds());
+    session.settings.currentPlayer = static_cast<int>(machine.randomFraction() * 2) + 1;
+}
+
+void showSetupScreen(Machine& machine) {
+    machine.setScreenMode(2);
+    machine.setPixel(120, 40);
+    machine.drawMacro("R400;D100;L400;U100");
+    machine.setPixel(140, 50);
+    machine.drawMacro("R360;D80;L360;U80");
+    machine.floodFillTile(130, 45, "U");
+}
+
+void forgetComputerName(std::string& name) {
+    if (name == computerName) name.clear();
+}
+
+// The name prompt shows the previous name between the brackets; Return alone keeps it.
+// False on Esc.
+bool askName(Machine& machine, int row, std::string_view prompt, std::string& name) {
+    machine.locateCursor(row, 20);
+    machine.printText(std::string(prompt) + "<" + name + ">", false);
+    const TextEntry entry = enterText(machine, 10);
+    if (!entry.text) return false;
+    if (!entry.text->empty()) name = *entry.text;
+    return true;
+}
+
+bool isOneOf(const std::string& answer, std::string_view accepted) {
+    return answer.size() == 1 && accepted.find(answer[0]) != std::string_view::npos;
+}
+
+// Asks until an answer is accepted: one of `player2First` or `player1First`,
+// or "A" for a random draw. Refused answers beep and are blanked. False on Esc.
+bool askFirstMover(Session& session, int row, std::string_view question, std::string_view player2First,
+                   std::string_view player1First) {
+    Machine& machine = session.machine;
+    for (;;) {
+        machine.locateCursor(row, 20);
+        machine.printText(question, false);
+        const TextEntry entry = enterText(machine, 1);
+        if (!entry.text) return false;
+        const std::string& answer = *entry.text;
+        if (isOneOf(answer, player2First)) {
+            session.settings.currentPlayer = 2;
+            return true;
+        }
+        if (isOneOf(answer, player1First)) {
+            session.settings.currentPlayer = 1;
+            return true;
+        }
+        if (isOneOf(answer, "Aa")) {
+            chooseFirstMoverAtRandom(session);
+            return true;
+        }
+        machine.beep();
+        machine.locateCursor(entry.entryRow, entry.entryColumn);
+        machine.printText(" ", true);
+    }
+}
+
+bool onePlayerDialogue(Session& session) {
+    GameSettings& settings = session.settings;
+    forgetComputerName(settings.playerName[1]);
+    settings.playerName[2] = computerName;
+    return askName(session.machine, 10, "NOME DO JOGADOR ", settings.playerName[1]) &&
+           askFirstMover(session, 13, "QUEM COMECA PRIMEIRO (C/J/A)?", "Cc", "Jj");
+}
+
+bool twoPlayerDialogue(Session& session) {
+    GameSettings& settings = session.settings;
+    forgetComputerName(settings.playerName[1]);
+    if (!askName(session.machine, 10, "NOME DO JOGADOR 1 ", settings.playerName[1])) return false;
+    forgetComputerName(settings.playerName[2]);
+    return askName(session.machine, 12, "NOME DO JOGADOR 2 ", settings.playerName[2]) &&
+           askFirstMover(session, 14, "QUEM COMECA PRIMEIRO (1/2/A)?", "2", "1");
+}
+
+// Space moves the frame to the next box, Return plays, Esc leaves.
+Screen levelScreen(Session& session) {
+    Machine& machine = session.machine;
+    machine.locateCursor(6, 6);
+    machine.printText("ESCOLHA O NIVEL DE DIFICULDADE", true);
+    for (int i = 1; i <= 3; ++i) {
+        machine.locateCursor(12, 8 * i + 4);
+        machine.printNumber(i, true);
+    }
+    for (int x = 91; x <= 260; x += 64) {
+        machine.setPixel(x, 84);
+        machine.drawMacro("R16;D14;L16;U14");
+    }
+    int& level = session.settings.level;
+    level = 0;
+    for (;;) {
+        machine.setPixel(64 * level + 93, 86);
+        machine.drawMacro(levelFrame);
+        const std::string pressed = machine.waitKey();
+        const char code = pressed.empty() ? '\0' : pressed[0];
+        if (code == key::enter) return Screen::game;
+        if (code == key::escape) return Screen::menu;
+        if (code == key::space) {
+            machine.resetPixel(64 * level + 93, 86);
+            machine.drawMacro(levelFrame);
+            level = (level + 1) % 3;
+        }
+    }
+}
+
+}  // namespace
+
+Screen setupGame(Session& session) {
+    GameSettings& settings = session.settings;
+    if (settings.demoMode == 1) {
+        chooseFirstMoverAtRandom(session);
+    } else {
+        showSetupScreen(session.machine);
+        const bool answered = settings.twoPlayers == 1 ? twoPlayerDialogue(session) : onePlayerDialogue(session);
+        if (!answered) return Screen::menu;
+    }
+    settings.lines = emptyLinesString();
+    session.machine.setScreenMode(1);
+    settings.demoMarquee = std::string(39, ' ') + std::string(demoSentence);
+    return settings.twoPlayers == 1 ? Screen::game : levelScreen(session);
+}
+
+}  // namespace quatro

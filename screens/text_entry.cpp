@@ -1,1 +1,31 @@
-// Being written.
+#include "screens/text_entry.hpp"
+
+#include "platform/keyboard.hpp"
+
+namespace quatro {
+
+TextEntry enterText(Machine& machine, int maxLength) {
+    TextEntry entry;
+    entry.entryRow = machine.cursorRow();
+    entry.entryColumn = machine.cursorColumn() + 1;  // one blank after the prompt
+    std::string text;
+    for (;;) {
+        const std::string pressed = machine.waitKey();
+        const char code = pressed.empty() ? '\0' : pressed[0];
+        if (code == key::enter) {
+            entry.text = text;
+            return entry;
+        }
+        if (code == key::escape) return entry;
+        if (code == key::backspace) {
+            if (!text.empty()) text.pop_back();
+        } else if (static_cast<int>(text.size()) < maxLength) {
+            text += code;  // one character per key, whatever it is
+        }
+        // The trailing blank wipes a character just deleted.
+        machine.locateCursor(entry.entryRow, entry.entryColumn);
+        machine.printText(text + " ", true);
+    }
+}
+
+}  // namespace quatro
