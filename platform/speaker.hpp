@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <memory>
-#include <string>
 #include <mutex>
+#include <string>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -57,10 +57,44 @@ public:
     void forget(ProgramTime before);
 
 private:
+    // One note or rest: it sounds from start to soundEnd (a rest sounds at
+    // frequency 0) and is silent from there to end.
+    struct Entry {
+        ProgramTime start = 0;
+        ProgramTime soundEnd = 0;
+        ProgramTime end = 0;
+        double frequency = 0;
+    };
+    struct Tone {
+        ProgramTime start = 0;
+        ProgramTime end = 0;
+        double frequency = 0;
+    };
+    // The macro state carried from call to call; only the game thread touches it.
+    struct MacroState {
+        int tempo = 120;
+        int length = 4;
+        int octave = 4;
+        int articulationEighths = 7;  // the part of each note that sounds: MN 7/8, MS 6/8, ML 8/8
+        bool background = false;
+    };
+
+    // Schedules one note or rest of `duration` (sounding for `sounding` of it)
+    // after the music already queued, first waiting for room in the queue
+    // (which moves `now`). Returns the end of the entry.
+    ProgramTime enqueue(double frequency, ProgramTime duration, ProgramTime sounding, ProgramTime& now,
+                        const Wait& wait);
+    ProgramTime addTone(double frequency, ProgramTime start, ProgramTime end);
+    int waitingLocked(ProgramTime now) const;
+    double frequencyAtLocked(ProgramTime t) const;
+
+    MacroState macro_;
+    // The schedule, shared with the audio thread: guarded by mutex_.
     mutable std::mutex mutex_;
-    // The implementation keeps its macro state and schedule here.
-    struct State;
-    std::shared_ptr<State> state_;
+    std::deque<Entry> music_;  // back to back in time order
+    std::deque<Tone> tones_;   // in time order, never overlapping
+    ProgramTime musicEnd_ = 0;
+    ProgramTime tonesEnd_ = 0;
 };
 
 // Renders the speaker's schedule as a square wave, as from a PC speaker, with
