@@ -1,0 +1,157 @@
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.hpp"
+#include "screens/screens.hpp"
+#include "screens/tests/scripted_backend.hpp"
+
+namespace quatro {
+namespace {
+
+using testing::ScriptedBackend;
+using testing::textRow;
+
+// The menu run on its own with keys typed ahead; it either leaves (the
+// screen it names) or is stopped after a second of program time.
+class MenuTest : public ::testing::Test {
+protected:
+    MenuTest() : backend(0), machine(backend, {}), session(machine) {}
+
+    std::optional<Screen> run(std::initializer_list<std::string> keys) {
+        backend.setStopAt(machine.now() + fromSeconds(1));
+        for (const std::string& key : keys) backend.keyAt(machine.now(), key);
+        try {
+            return mainMenu(session);
+        } catch (const ProgramExit&) {
+            return std::nullopt;
+        }
+    }
+
+    const Display& display() const { return machine.display(); }
+
+    // Frames, band and the five options all on the screen.
+    void expectBoxDrawn(const std::string& option2) const {
+        EXPECT_EQ(display().screenMode(), 1);
+        // Corners and sides of both frames, in the foreground.
+        for (auto [x, y] : {std::pair{60, 50}, {260, 50}, {260, 150}, {60, 150}, {160, 50}, {60, 100},
+                            {55, 45}, {265, 45}, {265, 155}, {55, 155}, {160, 155}, {265, 100}})
+            EXPECT_EQ(display().pixel(x, y), 3) << x << "," << y;
+        // The band between them is solid colour 1, all round.
+        for (auto [x, y] : {std::pair{57, 47}, {160, 48}, {262, 100}, {100, 152}, {58, 120}})
+            EXPECT_EQ(display().pixel(x, y), 1) << x << "," << y;
+        // Inside the inner frame and outside the outer one, background.
+        EXPECT_EQ(display().pixel(62, 52), 0);
+        EXPECT_EQ(display().pixel(50, 40), 0);
+        EXPECT_EQ(textRow(display(), 9).substr(10, 16), "1 - COMECAR JOGO");
+        EXPECT_EQ(textRow(display(), 11).substr(10, 18), option2);
+        EXPECT_EQ(textRow(display(), 13).substr(10, 16), "3 - DEMONSTRACAO");
+        EXPECT_EQ(textRow(display(), 15).substr(10, 14), "4 - INSTRUCOES");
+        EXPECT_EQ(textRow(display(), 17).substr(10, 19), "5 - SAIR PARA O DOS");
+    }
+
+    bool boxBlank() const {
+        for (int y = 40; y <= 159; ++y)
+            for (int x = 48; x <= 271; ++x)
+                if (display().pixel(x, y) != 0) return false;
+        return true;
+    }
+
+    int tones(double frequency) const {
+        int count = 0;
+        for (const ToneSpan& span : machine.speaker().spans(0, machine.now()))
+            if (span.frequency == frequency) {
+                EXPECT_NEAR(toSeconds(span.end - span.start), 1 / 18.2, 0.002);
+                ++count;
+            }
+        return count;
+    }
+
+    ScriptedBackend backend;
+    Machine machine;
+    Session session;
+};
+
+TEST_F(MenuTest, DrawsTheBoxAndResetsTheGameState) {
+    session.settings.demoMode = 1;
+    session.settings.gameDrawn = 1;
+    session.settings.columnHeight = {0, 6, 5, 4, 3, 2, 1, 6};
+    session.settings.playerName[1] = "ANA";
+    EXPECT_EQ(run({}), std::nullopt);
+    expectBoxDrawn("2 - UM JOGADOR    ");
+    EXPECT_EQ(session.settings.demoMode, 0);
+    EXPECT_EQ(session.settings.gameDrawn, 0);
+    EXPECT_EQ(session.settings.columnHeight, ColumnHeights{});
+    EXPECT_EQ(session.settings.playerName[1], "ANA") << "names survive the menu";
+}
+
+struct LeavingKey {
+    const char* key;
+    Screen next;
+};
+
+class MenuLeavingTest : public MenuTest, public ::testing::WithParamInterface<LeavingKey> {};
+
+TEST_P(MenuLeavingTest, WipesTheBoxAndLeaves) {
+    session.settings.twoPlayers = 1;
+    session.settings.playerName[1] = "ANA";
+    session.settings.playerName[2] = "RUI";
+    EXPECT_EQ(run({GetParam().key}), GetParam().next);
+    EXPECT_TRUE(boxBlank());
+    EXPECT_EQ(session.settings.twoPlayers, 1) << "only key 2 switches players";
+    bool demo = GetParam().key == std::string("3");
+    EXPECT_EQ(session.settings.demoMode, demo ? 1 : 0);
+    EXPECT_EQ(session.settings.playerName[1], demo ? "COMPUTADOR" : "ANA");
+    EXPECT_EQ(session.settings.playerName[2], demo ? "COMPUTADOR" : "RUI");
+    EXPECT_EQ(tones(1800), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, MenuLeavingTest,
+                         ::testing::Values(LeavingKey{"1", Screen::setup}, LeavingKey{"3", Screen::setup},
+                                           LeavingKey{"4", Screen::instructions}, LeavingKey{"5", Screen::exit}));
+
+TEST_F(MenuTest, OptionFiveClearsTheWholeScreen) {
+    EXPECT_EQ(run({"5"}), Screen::exit);
+    for (std::uint8_t pixel : display().pixels()) ASSERT_EQ(pixel, 0);
+}
+
+TEST_F(MenuTest, IgnoresKeysThatAreNotOptions) {
+    EXPECT_EQ(run({"0", "6", "9", "A", "j", "\r", "\x1b", " ", key::extended(key::left),
+                   key::extended(key::f1), "\x87"}),
+                  std::nullopt);
+    expectBoxDrawn("2 - UM JOGADOR    ");
+    EXPECT_EQ(session.settings.twoPlayers, 0);
+    EXPECT_EQ(tones(1800), 0) << "ignored without a sound";
+}
+
+TEST_F(MenuTest, KeyTwoSwitchesPlayersWithAToneAndBackAgain) {
+    EXPECT_EQ(run({"2"}), std::nullopt);
+    expectBoxDrawn("2 - DOIS JOGADORES");
+    EXPECT_EQ(session.settings.twoPlayers, 1);
+    EXPECT_EQ(tones(1800), 1);
+}
+
+TEST_F(MenuTest, KeyTwiceTwoRestoresTextAndSetting) {
+    EXPECT_EQ(run({"2", "2"}), std::nullopt);
+    expectBoxDrawn("2 - UM JOGADOR    ");
+    EXPECT_EQ(session.settings.twoPlayers, 0);
+    EXPECT_EQ(tones(1800), 2);
+}
+
+TEST_F(MenuTest, TwoPlayersKeptFromAnEarlierGameAndSwitchedByTheFirstPress) {
+    session.settings.twoPlayers = 1;
+    EXPECT_EQ(run({}), std::nullopt);
+    expectBoxDrawn("2 - DOIS JOGADORES");
+    EXPECT_EQ(run({"2"}), std::nullopt);
+    expectBoxDrawn("2 - UM JOGADOR    ");
+    EXPECT_EQ(session.settings.twoPlayers, 0);
+}
+
+TEST_F(MenuTest, TakesOnlyTheKeyThatLeaves) {
+    EXPECT_EQ(run({"7", "4", "1"}), Screen::instructions);
+    EXPECT_EQ(machine.pollKey(), "1");
+}
+
+}  // namespace
+}  // namespace quatro

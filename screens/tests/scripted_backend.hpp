@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/backend.hpp"
+#include "platform/machine.hpp"
+
+namespace quatro::testing {
+
+// Runs a screen on the program clock as fast as it goes: types each key once
+// the clock has reached its time, lets a wait for a key pass in steps of
+// 10 ms, and ends the run (ProgramExit) once the clock passes `stopAt`.
+class ScriptedBackend : public Backend {
+public:
+    explicit ScriptedBackend(ProgramTime stopAt) : stopAt_(stopAt) {}
+
+    void setStopAt(ProgramTime stopAt) { stopAt_ = stopAt; }
+    void keyAt(ProgramTime at, std::string key) { keys_.emplace_back(at, std::move(key)); }
+
+    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override {
+        if (untilKey) now += milliseconds(10);
+        while (next_ < keys_.size() && keys_[next_].first <= now) machine.typeKey(keys_[next_++].second);
+        if (now > stopAt_) throw ProgramExit{0};
+        if (onWait) onWait(machine);
+        return now;
+    }
+
+    // Looks at the machine at each wait, as a person would between frames.
+    std::function<void(Machine&)> onWait;
+
+private:
+    ProgramTime stopAt_;
+    std::vector<std::pair<ProgramTime, std::string>> keys_;
+    std::size_t next_ = 0;
+};
+
+// The text grid of the screen as the headless `text` command shows it:
+// a character per cell, '#' where a cell shows no single glyph.
+inline std::string textRow(const Display& display, int row) {
+    std::string line;
+    for (int column = 1; column <= display.textColumns(); ++column) {
+        int c = display.cellCharacter(row, column);
+        line += c < 0 ? '#' : static_cast<char>(c);
+    }
+    return line;
+}
+
+}  // namespace quatro::testing

@@ -1,0 +1,159 @@
+#include "screens/title.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.hpp"
+#include "screens/images.hpp"
+#include "screens/screens.hpp"
+#include "screens/tests/scripted_backend.hpp"
+#include "sound/tests/expected_music.hpp"
+
+namespace quatro {
+namespace {
+
+using testing::ScriptedBackend;
+using testing::textRow;
+
+TEST(CreditsLine, HasTheTitleWhereTheMagnifierLooks) {
+    EXPECT_EQ(creditsLine.size(), 52u);
+    EXPECT_EQ(creditsLine.substr(10, 10), "  QUATRO  ");
+    for (char c : creditsLine) EXPECT_TRUE(c >= ' ' && c < 'a') << "upper case, no accents: " << c;
+}
+
+class TitleTest : public ::testing::Test {
+protected:
+    TitleTest() : backend(fromSeconds(60)), machine(backend, {}), session(machine) { makeImages(session); }
+
+    const Display& display() const { return machine.display(); }
+
+    // Runs the title until it ends on a key, or until the clock reaches `stop`.
+    bool runUntil(double stop) {
+        backend.setStopAt(fromSeconds(stop));
+        try {
+            runTitle(session);
+            return true;
+        } catch (const ProgramExit&) {
+            return false;
+        }
+    }
+
+    ScriptedBackend backend;
+    Machine machine;
+    Session session;
+};
+
+TEST_F(TitleTest, BannerIsSolidAroundTheEnlargedTitle) {
+    drawTitleScreen(session);
+    EXPECT_EQ(display().screenMode(), 2);
+    for (int y = 14; y <= 104; ++y)
+        for (int x = 96; x <= 552; ++x)
+            if (x < 120 || x > 518 || y < 45 || y > 73) {
+                ASSERT_EQ(display().pixel(x, y), 1) << x << "," << y;
+            }
+    EXPECT_EQ(display().pixel(200, 13), 0) << "above the banner";
+    EXPECT_EQ(display().pixel(200, 105), 0) << "below the banner";
+    EXPECT_EQ(textRow(display(), 15).substr(14, 52), creditsLine);
+    EXPECT_EQ(textRow(display(), 23).substr(23, 34), "Carregue numa tecla para continuar");
+}
+
+TEST_F(TitleTest, EachLitPixelOfTheTitleIsADarkBoxInTheBanner) {
+    drawTitleScreen(session);
+    int lit = 0;
+    for (int p = 112; p <= 118; ++p) {
+        for (int q = 190; q <= 269; ++q) {
+            bool on = display().pixel(q, p) == 1;
+            lit += on;
+            int x = 5 * q - 830;
+            int y = 4 * p - 399;
+            // The box's left side is this box's own; its inside stays banner.
+            EXPECT_EQ(display().pixel(x, y - 2), on ? 0 : 1) << "pixel " << q << "," << p;
+            EXPECT_EQ(display().pixel(x + 1, y - 2), 1) << "pixel " << q << "," << p;
+            if (on) {
+                for (auto [cx, cy] : {std::pair{x, y}, {x + 3, y}, {x, y - 4}, {x + 3, y - 4}, {x + 2, y - 4}})
+                    EXPECT_EQ(display().pixel(cx, cy), 0) << "corner " << cx << "," << cy;
+            }
+        }
+    }
+    EXPECT_GT(lit, 60) << "the title's glyphs are in the scanned window";
+}
+
+TEST_F(TitleTest, BallAndSparksStayInTheirBandAndLeaveTheScreenAsItWas) {
+    drawTitleScreen(session);
+    const std::vector<std::uint8_t> still = display().pixels();
+    int width = display().width();
+    std::size_t mostChanged = 0;
+    backend.onWait = [&](Machine& m) {
+        const auto& now = m.display().pixels();
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (now[i] == still[i]) continue;
+            ++changed;
+            int x = static_cast<int>(i) % width;
+            int y = static_cast<int>(i) / width;
+            ASSERT_TRUE(x >= 15 && x <= 620 && y >= 55 && y <= 175) << x << "," << y;
+        }
+        mostChanged = std::max(mostChanged, changed);
+    };
+    for (int x = 65; x <= 550; x += 5) {
+        ASSERT_FALSE(animationStep(session, x));
+        ASSERT_EQ(display().pixels(), still) << "after the step at " << x;
+    }
+    EXPECT_GT(mostChanged, 100u) << "the ball and its sparks were on the screen";
+}
+
+TEST_F(TitleTest, KeyDuringTheBannerEndsItAfterOneStepWithoutMusic) {
+    backend.keyAt(fromSeconds(0.1), "a");
+    backend.keyAt(fromSeconds(0.1), "b");
+    ASSERT_TRUE(runUntil(30));
+    for (std::uint8_t pixel : display().pixels()) ASSERT_EQ(pixel, 0);
+    EXPECT_EQ(session.musicPhase, 1);
+    EXPECT_EQ(machine.queuedNotes(), 0);
+    for (const ToneSpan& span : machine.speaker().spans(0, machine.now())) EXPECT_EQ(span.frequency, 0);
+    EXPECT_EQ(machine.pollKey(), "b") << "only one key is taken";
+}
+
+TEST_F(TitleTest, KeyWithoutACharacterEndsIt) {
+    backend.keyAt(fromSeconds(5), key::extended(key::f1));
+    EXPECT_TRUE(runUntil(30));
+}
+
+TEST_F(TitleTest, ThemeCyclesWhileTheTitleRuns) {
+    std::vector<int> phases;
+    backend.onWait = [&](Machine&) {
+        if (phases.empty() ? session.musicPhase != 1 : session.musicPhase != phases.back())
+            phases.push_back(session.musicPhase);
+    };
+    ASSERT_FALSE(runUntil(20));
+    ASSERT_GE(phases.size(), 4u);
+    EXPECT_EQ(std::vector<int>(phases.begin(), phases.begin() + 4), (std::vector<int>{2, 3, 1, 2}));
+    auto spans = machine.speaker().spans(0, machine.now());
+    ProgramTime t = -1;
+    for (const ToneSpan& span : spans)
+        if (span.frequency > 0 && t < 0) t = span.start;
+    ASSERT_GT(t, 0) << "the theme starts with the animation";
+    t = testing::expectNotes(spans, t, testing::themePart1Notes(), 200, "part 1");
+    t = testing::expectNotes(spans, t, testing::themePart2Notes(), 200, "part 2");
+    t = testing::expectNotes(spans, t, testing::themePart3Notes(), 200, "part 3");
+    testing::expectNotes(spans, t, testing::themePart2Notes(), 200, "part 1 again, its opening");
+}
+
+TEST(StartUp, LoadsTheTablesAndLeavesForTheMenu) {
+    ScriptedBackend backend(fromSeconds(30));
+    Machine machine(backend, {});
+    Session session(machine);
+    session.musicPhase = 3;
+    backend.keyAt(0, " ");
+    EXPECT_EQ(startUp(session), Screen::menu);
+    EXPECT_EQ(session.musicPhase, 1);
+    EXPECT_EQ(session.tables.patternTable[1][1].size(), 4u);
+    EXPECT_EQ(session.tables.patternTable[2][15].size(), 4u);
+    EXPECT_EQ(session.tables.patternWeight[1], 1e8f);
+    EXPECT_GT(session.ballImage.width, 0);
+}
+
+}  // namespace
+}  // namespace quatro
