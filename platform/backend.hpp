@@ -1,8 +1,37 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/program_time.hpp"
 
 namespace quatro {
+
+// Scan codes of the keys without a character that backends type, beyond the
+// arrows and F1 of keyboard.hpp; F1 to F10 are key::f1 + 0..9.
+namespace key {
+constexpr char home = 71, pageUp = 73, end = 79, pageDown = 81, insert = 82, del = 83;
+}  // namespace key
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    bool operator==(const Rgb&) const = default;
+};
+
+// The colour a colour number shows in a screen mode: mode 1 black, cyan,
+// magenta, white; mode 2 black and white.
+constexpr Rgb screenColour(int mode, int colour) {
+    constexpr Rgb black{0x00, 0x00, 0x00}, cyan{0x55, 0xFF, 0xFF}, magenta{0xFF, 0x55, 0xFF}, white{0xFF, 0xFF, 0xFF};
+    if (mode == 2) return colour == 0 ? black : white;
+    switch (colour) {
+        case 1: return cyan;
+        case 2: return magenta;
+        case 3: return white;
+        default: return black;
+    }
+}
 
 class Machine;
 
