@@ -18,13 +18,14 @@ public:
     virtual void printText(std::string_view text, bool lineEnd) = 0;
     virtual void seedRandom(double seed) = 0;
     virtual double clockSeconds() = 0;
-    virtual double randomFraction() = 0;
+    virtual double randomFraction() = 0;  // 0 <= value < 1
     virtual std::string pollKey() = 0;
     // One evaluation step has been worked through (it takes time on the clock of work).
     virtual void evaluationStep() = 0;
 };
 
 // The scoring patterns of both players and their weights, index 1..15.
+// Patterns are four characters of blanks and the player's digit.
 struct PatternTables {
     std::array<std::array<std::string, 16>, 3> patternTable;  // [player 1..2][pattern 1..15]
     std::array<float, 16> patternWeight{};
@@ -32,12 +33,23 @@ struct PatternTables {
 
 PatternTables loadTables();
 
+// Occurrences of a four-character pattern, found left to right without overlap.
 int countPattern(std::string_view text, std::string_view pattern);
+
+// Column scores, index 1..7 (index 0 unused).
+using ColumnScores = std::array<float, boardColumns + 1>;
 
 // The seven column scores of a position at a level (index 1..7), exactly as
 // the computer player computes them, without remarks, marquee or key polls.
-std::array<float, boardColumns + 1> columnScores(const PatternTables& tables, const LinesString& lines,
-                                                 const ColumnHeights& heights, int level);
+ColumnScores columnScores(const PatternTables& tables, const LinesString& lines, const ColumnHeights& heights,
+                          int level);
+
+// The columns that share the best score, in order (column[1..count]).
+struct CandidateColumns {
+    std::array<int, boardColumns + 1> column{};
+    int count = 0;
+};
+CandidateColumns bestColumns(const ColumnScores& scores);
 
 struct ThinkingState {
     int level = 0;

@@ -21,6 +21,8 @@ class TableReader {
 public:
     explicit TableReader(Table start = Table::patterns) { restore(start); }
     void restore(Table table);
+    // Both throw std::out_of_range past the last item; nextNumber throws
+    // std::invalid_argument on an item that is not a number.
     std::string_view nextText();  // the next item
     double nextNumber();          // the next item read as a number
     std::size_t position() const { return position_; }
@@ -28,5 +30,14 @@ public:
 private:
     std::size_t position_ = 0;
 };
+
+// The end-of-game remark sets: each set holds three remarks of three lines.
+constexpr int remarkSetCount = 10;
+constexpr int remarksPerSet = 3;
+constexpr int linesPerRemark = 3;
+
+// A reader at line 1 of remark `remarkNumber` (1..3) of set `set` (0..9, in
+// table order: 0 DT, 1..3 D0..D2, 4..6 C0..C2, 7..9 H0..H2).
+TableReader remarkSetReader(int set, int remarkNumber);
 
 }  // namespace quatro
