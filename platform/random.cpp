@@ -14,12 +14,20 @@ std::uint32_t step(std::uint32_t state) {
     return (state * 214013u + 2531011u) & stateMask;
 }
 
-// The seed's 64 bits (IEEE double) XORed together as four 16-bit words:
-// bits 0-15 ^ 16-31 ^ 32-47 ^ 48-63. Clock readings differ mostly in the
-// low mantissa bits, which the fold keeps.
+std::uint32_t rotateLeft16(std::uint64_t word, int bits) {
+    const auto w = static_cast<std::uint32_t>(word & 0xFFFF);
+    return ((w << bits) | (w >> (16 - bits))) & 0xFFFF;
+}
+
+// The seed's 64 bits (IEEE double) as four 16-bit words, bits 0-15, 16-31,
+// 32-47 and 48-63, rotated left by 0, 5, 10 and 15 bits and XORed together.
+// Clock readings in timer ticks have mantissas whose low bits repeat every
+// 12 bits; without the rotations their words cancel out and nearby readings
+// often fold to the same number.
 std::uint32_t foldSeed(double seedValue) {
     const auto bits = std::bit_cast<std::uint64_t>(seedValue);
-    return static_cast<std::uint32_t>((bits ^ (bits >> 16) ^ (bits >> 32) ^ (bits >> 48)) & 0xFFFF);
+    return rotateLeft16(bits, 0) ^ rotateLeft16(bits >> 16, 5) ^ rotateLeft16(bits >> 32, 10) ^
+           rotateLeft16(bits >> 48, 15);
 }
 
 }  // namespace
