@@ -48,6 +48,7 @@ ProgramTime HeadlessBackend::wait(Machine& machine, ProgramTime now, bool untilK
 }
 
 void HeadlessBackend::runDue(Machine& machine, ProgramTime now) {
+    reached_ = std::max(reached_, now);
     while (now >= deadline_) {
         if (next_ == commands_.size()) throw ProgramExit{0};
         const ScriptCommand& command = commands_[next_++];
@@ -107,7 +108,9 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
         err << "quatro: " << error.what() << '\n';
         status = 1;
     }
-    if (!options.audioFile.empty()) writeAudio(machine.speaker(), machine.now(), options.audioFile);
+    if (!options.audioFile.empty()) {
+        writeAudio(machine.speaker(), std::max(machine.now(), backend.reached()), options.audioFile);
+    }
     return status;
 }
 

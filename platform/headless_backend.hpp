@@ -39,6 +39,9 @@ public:
     // Once the game has ended itself: the rest of the script's shots and text
     // grids, of the final screen; waits and keys have nothing left to act on.
     void finish(const Machine& machine);
+    // The latest program time the script has seen; the run may end inside a
+    // wait, before the machine's clock has moved there.
+    ProgramTime reached() const { return reached_; }
 
 private:
     void runDue(Machine& machine, ProgramTime now);
@@ -47,6 +50,7 @@ private:
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     ProgramTime deadline_ = 0;  // where the current wait ends
+    ProgramTime reached_ = 0;
     std::ostream& out_;
 };
 
