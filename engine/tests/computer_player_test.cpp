@@ -1,0 +1,383 @@
+#include "engine/computer_player.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+#include "engine/tests/fake_thinking_host.hpp"
+#include "engine/tests/reference_scores.hpp"
+#include "tables/text_tables.hpp"
+
+namespace quatro {
+namespace {
+
+const PatternTables& tables() {
+    static const PatternTables loaded = loadTables();
+    return loaded;
+}
+
+ColumnScores scoresOf(std::initializer_list<float> values) {
+    ColumnScores scores{};
+    std::copy(values.begin(), values.end(), scores.begin() + 1);
+    return scores;
+}
+
+Position positionOf(const std::string& moves) {
+    Position position;
+    for (const char move : moves) position.play(move - '0');
+    return position;
+}
+
+TEST(LoadTables, ReadsPatternsThenWeights) {
+    const PatternTables& t = tables();
+    EXPECT_EQ(t.patternTable[1][1], "1111");
+    EXPECT_EQ(t.patternTable[1][7], " 1 1");
+    EXPECT_EQ(t.patternTable[2][10], "2 2 ");
+    EXPECT_EQ(t.patternTable[2][15], "   2");
+    EXPECT_EQ(t.patternWeight[1], 1E8f);
+    EXPECT_EQ(t.patternWeight[5], 1E4f);
+    EXPECT_EQ(t.patternWeight[11], 100.0f);
+    EXPECT_EQ(t.patternWeight[12], 1.0f);
+    EXPECT_EQ(t.patternWeight[15], 1.0f);
+}
+
+TEST(CountPattern, CountsLeftToRightWithoutOverlap) {
+    const struct {
+        std::string_view text, pattern;
+        int count;
+    } cases[] = {
+        {" 1 1 1", " 1 1", 1},
+        {" 1 1 1 1", " 1 1", 2},
+        {"11111", "1111", 1},
+        {"11111111", "1111", 2},
+        {"1111*1111", "1111", 2},
+        {"111*1", "1111", 0},
+        {"", "1111", 0},
+        {"  11", "  11", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(countPattern(c.text, c.pattern), c.count) << '"' << c.text << '"';
+    EXPECT_THROW(countPattern("1111", ""), std::invalid_argument);
+}
+
+// Filling the gap of PP.PP makes one "1111", not two.
+TEST(CountPattern, FillingAGapMakesOneFour) {
+    LinesString text = emptyLinesString();
+    for (const int column : {1, 2, 4, 5}) placePiece(text, 1, column, 1);
+    placePiece(text, 1, 3, 1);
+    EXPECT_EQ(countPattern(text.view(), "1111"), 1);
+}
+
+TEST(ColumnScores, EmptyBoardOpensInTheMiddleAtEveryLevel) {
+    const Position empty;
+    for (int level = 0; level <= 2; ++level)
+        EXPECT_EQ(columnScores(tables(), empty.lines, empty.heights, level), scoresOf({6, 8, 10, 14, 10, 8, 6}))
+            << level;
+}
+
+TEST(ColumnScores, OnePieceInTheMiddleColumn) {
+    const Position position = positionOf("4");
+    const ColumnScores expected[] = {
+        scoresOf({110, 209, 308, 124, 308, 209, 110}),
+        scoresOf({110, 209, 208, 24, 208, 209, 110}),
+        scoresOf({110, -91, 208, 24, 208, 209, 110}),
+    };
+    const int best[][3] = {{3, 5, 0}, {2, 6, 0}, {6, 0, 0}};
+    for (int level = 0; level <= 2; ++level) {
+        const ColumnScores scores = columnScores(tables(), position.lines, position.heights, level);
+        EXPECT_EQ(scores, expected[level]) << level;
+        const CandidateColumns candidates = bestColumns(scores);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(k <= candidates.count ? candidates.column[static_cast<std::size_t>(k)] : 0, best[level][k - 1]);
+    }
+}
+
+TEST(ColumnScores, FullColumnIsAssignedTheLowestScore) {
+    const Position position = positionOf("111111");
+    for (int level = 0; level <= 2; ++level) {
+        const ColumnScores scores = columnScores(tables(), position.lines, position.heights, level);
+        EXPECT_EQ(scores[1], -1E20f);
+        const CandidateColumns candidates = bestColumns(scores);
+        ASSERT_GT(candidates.count, 0);
+        for (int k = 1; k <= candidates.count; ++k) EXPECT_NE(candidates.column[static_cast<std::size_t>(k)], 1);
+    }
+}
+
+TEST(ColumnScores, OnlyPlayableColumnIsChosen) {
+    // Columns 1..6 filled without a four: the owner flips with every row
+    // and every second column.
+    Position position;
+    for (int column = 1; column <= 6; ++column) {
+        for (int row = 1; row <= boardRows; ++row) placePiece(position.lines, row, column, 1 + (column / 2 + row) % 2);
+        position.heights[static_cast<std::size_t>(column)] = boardRows;
+    }
+    ASSERT_FALSE(fourInLine(position.lines));
+    for (int level = 0; level <= 2; ++level) {
+        const CandidateColumns candidates =
+            bestColumns(columnScores(tables(), position.lines, position.heights, level));
+        ASSERT_EQ(candidates.count, 1);
+        EXPECT_EQ(candidates.column[1], 7);
+    }
+}
+
+// Winning at once and stopping the opponent's four both earn 1E8; the
+// smaller patterns decide between them.
+TEST(ColumnScores, WinAndBlockEarnTheSameFour) {
+    // Player 1 completes row 1 in column 1 or 5, player 2 column 7.
+    const Position position = positionOf("273747");
+    const ColumnScores scores = columnScores(tables(), position.lines, position.heights, 0);
+    for (int column = 1; column <= boardColumns; ++column)
+        EXPECT_EQ(scores[column] >= 1E8f, column == 1 || column == 5 || column == 7) << column;
+}
+
+// At level 1 the four that the landing cell completes is cancelled when the
+// cell above it would complete four too.
+TEST(ColumnScores, FourAboveCancelsTheFourBelow) {
+    // Player 1 has (1,2),(1,3),(1,4) and (2,2),(2,3),(2,4): column 1 or 5
+    // completes row 1, and the cell above completes row 2.
+    const Position position = positionOf("27374726364");
+    ASSERT_FALSE(position.won);
+    const ColumnScores level0 = columnScores(tables(), position.lines, position.heights, 0);
+    const ColumnScores level1 = columnScores(tables(), position.lines, position.heights, 1);
+    for (const int column : {1, 5}) {
+        EXPECT_GE(level0[column], 1E8f);
+        EXPECT_LT(level1[column], 1E8f);
+        EXPECT_GT(level1[column], -1E8f);
+    }
+}
+
+// The per-run counting gives the plain algorithm's scores bit for bit; every
+// playable column scores above the choice's starting value.
+TEST(ColumnScores, EqualThePlainAlgorithmBitForBit) {
+    std::mt19937 random(20240611);
+    for (int game = 0; game < 400; ++game) {
+        const Position position = randomPosition(random, game % 43, false);
+        for (int level = 0; level <= 2; ++level) {
+            const ColumnScores fast = columnScores(tables(), position.lines, position.heights, level);
+            const ColumnScores plain = referenceColumnScores(tables(), position.lines, position.heights, level);
+            for (int column = 1; column <= boardColumns; ++column) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(fast[column]), std::bit_cast<std::uint32_t>(plain[column]))
+                    << position.moves << " level " << level << " column " << column;
+                if (!position.full(column)) {
+                    EXPECT_GT(fast[column], -1E10f);
+                }
+            }
+        }
+    }
+}
+
+TEST(BestColumns, KeepsExactTiesInOrder) {
+    const CandidateColumns candidates = bestColumns(scoresOf({1E8f, 1E8f + 8, -1E20f, 1E8f + 8, 3, 1E8f + 8, 0}));
+    ASSERT_EQ(candidates.count, 3);
+    EXPECT_EQ(candidates.column[1], 2);
+    EXPECT_EQ(candidates.column[2], 4);
+    EXPECT_EQ(candidates.column[3], 6);
+}
+
+ThinkingState stateAt(int level, int demoMode = 0, std::string* marquee = nullptr) {
+    ThinkingState state;
+    state.level = level;
+    state.demoMode = demoMode;
+    state.demoMarquee = marquee;
+    return state;
+}
+
+// The choice is the k-th tied column, k = floor(r * count) + 1, from the
+// same scores that columnScores gives.
+TEST(ChooseComputerColumn, PicksTheDrawnCandidateOfTheScores) {
+    std::mt19937 random(7);
+    for (int game = 0; game < 150; ++game) {
+        const Position position = randomPosition(random, game % 40, true);
+        const int level = game % 3;
+        const CandidateColumns candidates =
+            bestColumns(columnScores(tables(), position.lines, position.heights, level));
+        for (const double r : {0.0, 0.49, 0.999}) {
+            FakeThinkingHost host;
+            host.clock = 1000 + game;
+            host.fractions = {0.1, r};  // no remark, then the tie-break
+            const std::optional<int> column =
+                chooseComputerColumn(tables(), position.lines, position.heights, stateAt(level), host);
+            ASSERT_TRUE(column.has_value());
+            const auto k = static_cast<std::size_t>(std::floor(r * candidates.count)) + 1;
+            EXPECT_EQ(*column, candidates.column[k]) << position.moves;
+            EXPECT_EQ(host.seeds.back(), host.clock);
+        }
+    }
+}
+
+TEST(ChooseComputerColumn, PollsOnceForEveryEvaluationStep) {
+    const Position position = positionOf("111111");  // the full column is polled too
+    for (int level = 0; level <= 2; ++level) {
+        FakeThinkingHost host;
+        host.keys = {"a", std::string("\0H", 2)};  // dropped, not Esc
+        ASSERT_TRUE(chooseComputerColumn(tables(), position.lines, position.heights, stateAt(level), host));
+        EXPECT_EQ(host.steps, (level + 1) * 14);
+        EXPECT_EQ(host.polls, host.steps);
+        EXPECT_TRUE(host.keys.empty());
+    }
+}
+
+TEST(ChooseComputerColumn, EscStopsAtTheNextStep) {
+    const Position position = positionOf("444444");
+    for (const int escAtPoll : {1, 7, 8, 42}) {
+        FakeThinkingHost host;
+        for (int poll = 1; poll < escAtPoll; ++poll) host.keys.push_back(poll % 2 ? "" : "x");
+        host.keys.push_back("\x1b");
+        EXPECT_FALSE(chooseComputerColumn(tables(), position.lines, position.heights, stateAt(2), host));
+        EXPECT_EQ(host.polls, escAtPoll);
+        EXPECT_EQ(host.steps, escAtPoll);
+    }
+}
+
+// With fractions for the remark draw (r, then n's) the remark lands centred
+// in the message line; halves go to the even column.
+TEST(ChooseComputerColumn, ShowsTheDrawnRemarkCentred) {
+    const Position empty;
+    const int columns[] = {6, 5, 6, 4, 3, 3, 10, 13, 4, 12};
+    for (int n = 1; n <= 10; ++n) {
+        FakeThinkingHost host;
+        host.fractions = {0.51, (n - 1) / 10.0 + 0.05, 0.0};
+        ASSERT_TRUE(chooseComputerColumn(tables(), empty.lines, empty.heights, stateAt(0), host));
+        ASSERT_EQ(host.prints.size(), 1u);
+        const auto& print = host.prints[0];
+        TableReader reader(Table::remarks);
+        for (int skip = 1; skip < n; ++skip) reader.nextText();
+        EXPECT_EQ(print.text, reader.nextText());
+        EXPECT_EQ(print.row, 3);
+        EXPECT_EQ(print.column, columns[n - 1]) << n;
+        EXPECT_TRUE(print.lineEnd);
+        EXPECT_GE(print.column, 3);
+        EXPECT_LE(print.column + static_cast<int>(print.text.size()) - 1, 38);
+    }
+}
+
+TEST(ChooseComputerColumn, NoRemarkUpToAnEvenChance) {
+    const Position empty;
+    FakeThinkingHost host;
+    host.fractions = {0.5, 0.0};
+    ASSERT_TRUE(chooseComputerColumn(tables(), empty.lines, empty.heights, stateAt(1), host));
+    EXPECT_TRUE(host.prints.empty());
+    EXPECT_EQ(host.seeds.size(), 2u);  // the remark's draw and the choice
+}
+
+// The two reseeds of the remark step read the same clock; with the
+// platform's rule the second draw still reaches every remark.
+TEST(ChooseComputerColumn, EveryRemarkCanAppearOnAFrozenClock) {
+    const Position empty;
+    FakeThinkingHost host;
+    host.clock = 43200.0;
+    std::set<std::string> shown;
+    int moves = 0;
+    for (; moves < 400 && shown.size() < 10; ++moves) {
+        host.prints.clear();
+        ASSERT_TRUE(chooseComputerColumn(tables(), empty.lines, empty.heights, stateAt(0), host));
+        for (const auto& print : host.prints) shown.insert(print.text);
+    }
+    EXPECT_EQ(shown.size(), 10u) << "after " << moves << " moves";
+}
+
+// Outside the demonstration about half the moves show a remark.
+TEST(ChooseComputerColumn, RoughlyEverySecondMoveShowsARemark) {
+    const Position empty;
+    FakeThinkingHost host;
+    host.clock = 36000.0;
+    host.stepSeconds = 0.013;
+    int withRemark = 0;
+    const int moves = 1000;
+    for (int move = 0; move < moves; ++move) {
+        host.prints.clear();
+        ASSERT_TRUE(chooseComputerColumn(tables(), empty.lines, empty.heights, stateAt(0), host));
+        withRemark += !host.prints.empty();
+    }
+    EXPECT_NEAR(withRemark, moves / 2, 60);
+}
+
+// In the demonstration the text moves one place per step of a column that
+// is not full, during the first two seconds of every four.
+TEST(ChooseComputerColumn, MarqueeMovesInTheFirstTwoSecondsOfFour) {
+    const Position position = positionOf("777777");
+    std::string marquee = std::string(39, ' ') + "DEMONSTRACAO";
+    const std::string start = marquee;
+    FakeThinkingHost host;
+    host.clock = 100.6;       // inside the moving half of 100..104, never on a half
+    host.stepSeconds = 0.25;  // the clock is read after each step's work
+    ASSERT_TRUE(chooseComputerColumn(tables(), position.lines, position.heights, stateAt(2, 1, &marquee), host));
+
+    // Replay: which steps ran with the clock in a moving half.
+    std::string expected = start;
+    std::vector<std::string> shown;
+    double clock = 100.6;
+    for (int step = 0; step < 42; ++step) {
+        clock += 0.25;
+        const int column = (step / 2) % 7 + 1;
+        const double quarter = clock * 0.25;
+        if (column != 7 && quarter - std::floor(quarter) < 0.5) {
+            shown.push_back(expected.substr(0, 36));
+            std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+        }
+    }
+    ASSERT_EQ(host.prints.size(), shown.size());
+    ASSERT_GT(shown.size(), 0u);
+    ASSERT_LT(shown.size(), 36u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(host.prints[i].text, shown[i]);
+        EXPECT_EQ(host.prints[i].row, 3);
+        EXPECT_EQ(host.prints[i].column, 3);
+    }
+    EXPECT_EQ(marquee, expected);
+    EXPECT_EQ(host.seeds.size(), 1u);  // no remark in the demonstration
+}
+
+// At exactly two seconds into a period the half goes to the even integer.
+TEST(ChooseComputerColumn, MarqueeClockHalvesGoToEven) {
+    const struct {
+        double clock;
+        bool moves;
+    } cases[] = {{2.0, true}, {6.0, false}, {1.9, true}, {2.1, false}, {4.0, true}, {10.0, true}, {14.0, false}};
+    const Position empty;
+    for (const auto& c : cases) {
+        std::string marquee = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!";
+        FakeThinkingHost host;
+        host.clock = c.clock;
+        ASSERT_TRUE(chooseComputerColumn(tables(), empty.lines, empty.heights, stateAt(0, 1, &marquee), host));
+        EXPECT_EQ(host.prints.size(), c.moves ? 14u : 0u) << c.clock;
+        if (c.moves) {
+            EXPECT_EQ(host.prints[0].text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+        }
+    }
+}
+
+// Tied columns are equally likely: a chi-square bound over a fixed run of
+// the generator rule, with the clock moving as the evaluation works.
+TEST(ChooseComputerColumn, TiedColumnsAreEquallyLikely) {
+    std::mt19937 random(99);
+    Position position;
+    for (int found = 0; found < 5000; ++found) {
+        position = randomPosition(random, 4 + found % 10, true);
+        if (!position.won && bestColumns(columnScores(tables(), position.lines, position.heights, 0)).count >= 3)
+            break;
+    }
+    const CandidateColumns candidates = bestColumns(columnScores(tables(), position.lines, position.heights, 0));
+    ASSERT_GE(candidates.count, 3) << position.moves;
+
+    FakeThinkingHost host;
+    host.clock = 50000.0;
+    host.stepSeconds = 0.0017;
+    std::map<int, int> chosen;
+    const int draws = 6000;
+    for (int draw = 0; draw < draws; ++draw)
+        ++chosen[*chooseComputerColumn(tables(), position.lines, position.heights, stateAt(0), host)];
+    ASSERT_EQ(static_cast<int>(chosen.size()), candidates.count);
+    const double expected = static_cast<double>(draws) / candidates.count;
+    double chiSquare = 0;
+    for (const auto& [column, times] : chosen) chiSquare += (times - expected) * (times - expected) / expected;
+    const double bound[] = {0, 0, 10.83, 13.82, 16.27, 18.47, 20.52, 22.46};  // p = 0.001
+    EXPECT_LT(chiSquare, bound[candidates.count]) << position.moves;
+}
+
+}  // namespace
+}  // namespace quatro
