@@ -22,7 +22,7 @@ void requireFourCells(std::string_view pattern) {
     if (pattern.size() != patternLength) throw std::invalid_argument("a pattern is not four cells long");
 }
 
-// Ties go to the even neighbour, as the machine's BASIC converts numbers.
+// Halves go to the even neighbour, the default rounding of floating point.
 double nearestInteger(double value) {
     const double below = std::floor(value);
     const double fraction = value - below;
