@@ -22,8 +22,10 @@ constexpr ProgramTime circle = microseconds(2000);
 constexpr ProgramTime fill = microseconds(1000);                 // each flood fill ...
 constexpr ProgramTime fillPerPixel = 20;                         // ... plus this per pixel painted (ns)
 constexpr ProgramTime pauseCount = microseconds(250);            // one count of an empty pause loop
-constexpr ProgramTime evaluationStep = milliseconds(70);         // one step of the computer player
-constexpr ProgramTime keyPoll = milliseconds(5);                 // a poll that finds no key waiting
+constexpr ProgramTime evaluationStep = milliseconds(55);         // one step of the computer player
+// A poll that finds no key waiting. The menu polls in a loop, so this sets
+// how often a window waiting there wakes up: 50 times a second.
+constexpr ProgramTime keyPoll = milliseconds(20);
 }  // namespace cost
 
 }  // namespace quatro

@@ -13,13 +13,12 @@
 namespace quatro {
 namespace {
 
-// No display or sound card in CI; the software renderer can be read back.
+// No display or sound card in CI.
 class WindowRun : public testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
     }
 };
 
