@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/scores_command.hpp"
 #include "platform/headless_backend.hpp"
 #include "platform/window_backend.hpp"
 #include "screens/flow.hpp"
@@ -25,6 +26,8 @@ constexpr std::string_view usage =
     "      play in a window\n"
     "  quatro --headless --script FILE [--time HH:MM:SS] [--audio FILE.wav] [--speed F|max]\n"
     "      play under a script, without a window or sound device\n"
+    "  quatro scores --level L [MOVES]\n"
+    "      the computer's scores of the seven columns after MOVES (column digits)\n"
     "  quatro --help | --version\n"
     "\n"
     "--speed F   the game runs F times as fast (2 is twice as fast); max: as fast as it can\n"
@@ -153,6 +156,9 @@ int main(int argc, char** argv) {
     if (args.size() == 1 && args[0] == "--version") {
         std::cout << "quatro " QUATRO_VERSION "\n";
         return 0;
+    }
+    if (!args.empty() && args[0] == "scores") {
+        return quatro::runScoresCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     }
     CommandLine line;
     try {
