@@ -29,6 +29,10 @@ public:
 
 private:
     std::optional<int> next(std::deque<int>& columns, const std::string& who) {
+        if (columns.empty()) {
+            ADD_FAILURE() << "no column scripted for " << who;
+            return std::nullopt;
+        }
         const int column = columns.front();
         columns.pop_front();
         log.push_back(who + " " + std::to_string(column));
@@ -54,8 +58,8 @@ GameSettings settingsWith(int twoPlayers, int demoMode, int firstPlayer) {
 TEST(PlayGame, ComputerMovingFirstThenThePerson) {
     GameSettings settings = settingsWith(0, 0, 2);
     ScriptedScreen screen;
-    screen.computerColumns = {4};
-    screen.keyColumns = {3, 0};
+    screen.computerColumns = {4, 0};
+    screen.keyColumns = {3};
     EXPECT_EQ(playGame(settings, screen), GameOutcome::abandoned);
     const std::vector<std::string> expected = {
         "screen",  "arrow 2", "computer 4", "clear", "drop 2 1,4", "erase 4",
