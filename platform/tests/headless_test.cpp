@@ -1,6 +1,7 @@
 #include "platform/headless_backend.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <png.h>
 
 #include <filesystem>
@@ -116,7 +117,8 @@ class HeadlessRun : public testing::Test {
 protected:
     void SetUp() override {
         directory = std::filesystem::temp_directory_path() /
-                    ("quatro-headless-test-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                    ("quatro-headless-test-" + std::to_string(getpid()) + "-" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
     }

@@ -1,6 +1,7 @@
 #include "platform/machine.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -209,7 +210,8 @@ class PictureSearch : public testing::Test {
 protected:
     void SetUp() override {
         root = std::filesystem::temp_directory_path() /
-               ("quatro-machine-test-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("quatro-machine-test-" + std::to_string(getpid()) + "-" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "work");
         std::filesystem::create_directories(root / "program");
