@@ -85,6 +85,17 @@ public:
     std::uint64_t changeCount() const { return changes_; }
 
 private:
+    std::uint8_t colourMask() const;  // 3 or 1
+    void paint(int x, int y, int colour);
+    void drawCell(int row, int column, unsigned char byte);
+    void newLine();
+    void scrollUp();
+    void drawMove(int dx, int dy, int count);
+    // The pixels (as indices) 4-connected to (x, y) that are not of the
+    // border colour; empty when (x, y) is off the screen or on the border.
+    std::vector<int> regionAround(int x, int y, int border) const;
+    void plotQuadrants(int cx, int cy, int dx, int dy);
+
     int mode_ = 1;
     std::vector<std::uint8_t> pixels_;
     int cursorRow_ = 1;
