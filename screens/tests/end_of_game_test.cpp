@@ -45,8 +45,8 @@ protected:
         return textRow(machine.display(), r).substr(static_cast<std::size_t>(column - 1), width);
     }
 
-    // The remark on rows 8, 11 and 14 from column 2, each line padded to 25 cells.
-    Remark printedRemark() const { return {row(8, 2, 25), row(11, 2, 25), row(14, 2, 25)}; }
+    // The remark on rows 8, 11 and 14 from column 2, each line padded to 26 cells.
+    Remark printedRemark() const { return {row(8, 2, 26), row(11, 2, 26), row(14, 2, 26)}; }
 
     int beeps() const {
         int count = 0;
@@ -62,7 +62,7 @@ protected:
 
 Remark padded(const Remark& remark) {
     Remark out;
-    for (std::size_t i = 0; i < 3; ++i) out[i] = remark[i] + std::string(25 - remark[i].size(), ' ');
+    for (std::size_t i = 0; i < 3; ++i) out[i] = remark[i] + std::string(26 - remark[i].size(), ' ');
     return out;
 }
 
@@ -102,7 +102,7 @@ TEST_P(Results, ShowTheBannerARemarkAndTheClosingPrompt) {
     settings.playerName[1] = c.name1;
     settings.playerName[2] = c.name2;
     EXPECT_EQ(run(2), Screen::menu);
-    EXPECT_EQ(row(4, c.bannerColumn - 1, c.banner.size() + 2), " " + c.banner + " ");
+    EXPECT_EQ(row(4, c.bannerColumn, c.banner.size() + 1), c.banner + " ");
     const Remark printed = printedRemark();
     bool known = false;
     for (const Remark& remark : c.remarks) known = known || padded(remark) == printed;
@@ -165,7 +165,7 @@ TEST(EndOfGameRemarks, AllThreeOfASetAreDrawn) {
         backend.keyAt(0, "k");
         backend.keyAt(0, "k");
         endOfGame(session);
-        const std::string line2 = textRow(machine.display(), 11).substr(1, 25);
+        const std::string line2 = textRow(machine.display(), 11).substr(1, 26);
         if (std::find(seen.begin(), seen.end(), line2) == seen.end()) seen.push_back(line2);
     }
     EXPECT_EQ(seen.size(), 3u);

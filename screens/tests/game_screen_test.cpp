@@ -78,6 +78,7 @@ class GameScreenTest : public ::testing::Test {
 protected:
     GameScreenTest() : machine(backend, {0, 1, {committedPictures}}), session(machine), screen(session) {
         makeImages(session);
+        session.tables = loadTables();
         machine.setScreenMode(1);
         settings.playerName[1] = "ANA";
         settings.playerName[2] = "RUI";
@@ -147,6 +148,7 @@ struct ChoiceCase {
     const char* name;
     std::vector<std::string> keys;
     std::optional<int> column;
+    int cursorAt;  // Esc leaves the cursor where it was
 };
 
 class ColumnChoice : public GameScreenTest, public ::testing::WithParamInterface<ChoiceCase> {};
@@ -158,7 +160,7 @@ TEST_P(ColumnChoice, SpaceMovesTheCursorAndEnterChooses) {
     EXPECT_EQ(screen.chooseColumnByKeys(), c.column);
     // The cursor stays under the chosen column; no other remains.
     for (int column = 1; column <= 7; ++column) {
-        const bool shown = c.column == column;
+        const bool shown = c.cursorAt == column;
         EXPECT_EQ(display().pixel(20 * column + 153, 183), shown ? 3 : 0) << "tip " << column;
         EXPECT_EQ(litIn(cursorPlace(column)), shown ? 37 : 0) << "column " << column;
     }
@@ -166,11 +168,11 @@ TEST_P(ColumnChoice, SpaceMovesTheCursorAndEnterChooses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ColumnChoice,
-    ::testing::Values(ChoiceCase{"EnterAtOnce", {enter}, 1}, ChoiceCase{"SixSpaces", spacesThen(6, enter), 7},
-                      ChoiceCase{"WrapsToColumn1", spacesThen(7, enter), 1},
-                      ChoiceCase{"WrapsAndGoesOn", spacesThen(9, enter), 3},
-                      ChoiceCase{"OtherKeysIgnored", {"x", space, key::extended(key::right), "7", enter}, 2},
-                      ChoiceCase{"Esc", {space, space, esc}, std::nullopt}),
+    ::testing::Values(ChoiceCase{"EnterAtOnce", {enter}, 1, 1}, ChoiceCase{"SixSpaces", spacesThen(6, enter), 7, 7},
+                      ChoiceCase{"WrapsToColumn1", spacesThen(7, enter), 1, 1},
+                      ChoiceCase{"WrapsAndGoesOn", spacesThen(9, enter), 3, 3},
+                      ChoiceCase{"OtherKeysIgnored", {"x", space, key::extended(key::right), "7", enter}, 2, 2},
+                      ChoiceCase{"Esc", {space, space, esc}, std::nullopt, 3}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GameScreenTest, ErasingTheCursorRestoresThePicture) {
