@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_backend.hpp"
+#include "screens/title.hpp"
 
 namespace quatro {
 namespace {
@@ -59,6 +60,18 @@ bool shows(const ScreenText& screen, int row, int column, const std::string& tex
     return line.size() >= column - 1 + text.size() && line.compare(column - 1, text.size(), text) == 0;
 }
 
+// Like shows, where the title's sparks may cover a few cells ("#").
+bool showsBetweenSparks(const ScreenText& screen, int row, int column, const std::string& text) {
+    const std::string& line = screen.at(row - 1);
+    std::size_t covered = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char shown = line.at(column - 1 + i);
+        if (shown == '#') ++covered;
+        else if (shown != text[i]) return false;
+    }
+    return covered < text.size() / 2;
+}
+
 bool showsAnywhere(const ScreenText& screen, const std::string& text) {
     for (const std::string& line : screen)
         if (line.find(text) != std::string::npos) return true;
@@ -83,7 +96,7 @@ TEST(Flow, TitleThenMenuOnAnyKey) {
     ASSERT_EQ(run.screens.size(), 2u);
     const ScreenText& title = run.screens[0];
     EXPECT_EQ(title.front().size(), 80u) << "the title is in mode 2";
-    EXPECT_TRUE(shows(title, 15, 15, "(C) 2026")) << title[14];
+    EXPECT_TRUE(showsBetweenSparks(title, 15, 15, std::string(creditsLine))) << title[14];
     EXPECT_TRUE(shows(title, 23, 24, "Carregue numa tecla para continuar")) << title[22];
     EXPECT_TRUE(showsAnywhere({title.begin() + 1, title.begin() + 13}, "#")) << "the banner";
     expectMenu(run.screens[1]);
@@ -115,12 +128,12 @@ TEST(Flow, InstructionsTwoPagesThenTheMenu) {
 TEST(Flow, OnePlayerGameToAResultAndBackToTheMenu) {
     std::string script = toMenu + "keys 1\nwait 1\ntext\nkeys ANA{Return}\nwait 1\ntext\nkeys J{Return}\nwait 1\n"
                                   "text\nkeys {Space}{Return}\nwait 2\ntext\n";
+    // One key at a time, each followed by a look: after the game has ended
+    // they are the keys that show the result and then the menu.
     for (int turn = 0; turn < 21; ++turn) {
-        script += "keys ";
-        for (int step = 0; step < turn % 7; ++step) script += "{Space}";
-        script += "{Return}\nwait 8\ntext\n";
+        for (int step = 0; step < turn % 7; ++step) script += "keys {Space}\nwait 6\ntext\n";
+        script += "keys {Return}\nwait 8\ntext\n";
     }
-    script += "keys {Return}\nwait 8\ntext\nkeys {Return}\nwait 8\ntext\n";
     ScriptRun run = play(script);
     ASSERT_EQ(run.status, 0) << run.errors;
     ASSERT_GE(run.screens.size(), 5u);

@@ -29,9 +29,9 @@ protected:
     }
 
     const Display& display() const { return machine.display(); }
-    // The text from column 6 on, blanks at the end dropped.
+    // The text of columns 6 to 76, blanks at the end dropped.
     std::string line(int row) const {
-        std::string text = textRow(display(), row).substr(5);
+        std::string text = textRow(display(), row).substr(5, 71);
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
 

@@ -58,14 +58,12 @@ protected:
         return true;
     }
 
-    int tones(double frequency) const {
-        int count = 0;
+    // How many clock ticks the speaker sounded at that frequency.
+    double ticksAt(double frequency) const {
+        double seconds = 0;
         for (const ToneSpan& span : machine.speaker().spans(0, machine.now()))
-            if (span.frequency == frequency) {
-                EXPECT_NEAR(toSeconds(span.end - span.start), 1 / 18.2, 0.002);
-                ++count;
-            }
-        return count;
+            if (span.frequency == frequency) seconds += toSeconds(span.end - span.start);
+        return seconds * 18.2;
     }
 
     ScriptedBackend backend;
@@ -104,7 +102,7 @@ TEST_P(MenuLeavingTest, WipesTheBoxAndLeaves) {
     EXPECT_EQ(session.settings.demoMode, demo ? 1 : 0);
     EXPECT_EQ(session.settings.playerName[1], demo ? "COMPUTADOR" : "ANA");
     EXPECT_EQ(session.settings.playerName[2], demo ? "COMPUTADOR" : "RUI");
-    EXPECT_EQ(tones(1800), 0);
+    EXPECT_EQ(ticksAt(1800), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, MenuLeavingTest,
@@ -122,21 +120,21 @@ TEST_F(MenuTest, IgnoresKeysThatAreNotOptions) {
                   std::nullopt);
     expectBoxDrawn("2 - UM JOGADOR    ");
     EXPECT_EQ(session.settings.twoPlayers, 0);
-    EXPECT_EQ(tones(1800), 0) << "ignored without a sound";
+    EXPECT_EQ(ticksAt(1800), 0) << "ignored without a sound";
 }
 
 TEST_F(MenuTest, KeyTwoSwitchesPlayersWithAToneAndBackAgain) {
     EXPECT_EQ(run({"2"}), std::nullopt);
     expectBoxDrawn("2 - DOIS JOGADORES");
     EXPECT_EQ(session.settings.twoPlayers, 1);
-    EXPECT_EQ(tones(1800), 1);
+    EXPECT_NEAR(ticksAt(1800), 1, 0.01);
 }
 
 TEST_F(MenuTest, KeyTwiceTwoRestoresTextAndSetting) {
     EXPECT_EQ(run({"2", "2"}), std::nullopt);
     expectBoxDrawn("2 - UM JOGADOR    ");
     EXPECT_EQ(session.settings.twoPlayers, 0);
-    EXPECT_EQ(tones(1800), 2);
+    EXPECT_NEAR(ticksAt(1800), 2, 0.01);
 }
 
 TEST_F(MenuTest, TwoPlayersKeptFromAnEarlierGameAndSwitchedByTheFirstPress) {

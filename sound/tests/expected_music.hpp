@@ -35,8 +35,8 @@ inline double noteFrequency(const ExpectedNote& note) {
 }
 
 inline double noteSeconds(const ExpectedNote& note, double tempo) {
-    double seconds = 240.0 / (tempo * note.length);
-    return seconds * (note.dots == 0 ? 1.0 : note.dots == 1 ? 1.5 : 1.75);
+    // Each dot lengthens the note by half of what it has become.
+    return 240.0 / (tempo * note.length) * std::pow(1.5, note.dots);
 }
 
 inline double frequencyAt(const std::vector<ToneSpan>& spans, ProgramTime t) {
