@@ -109,8 +109,8 @@ void drawWinningBoard(Display& display) {
 void drawGameScreenPicture(Display& display) {
     display.setScreenMode(1);
     drawScreenFrame(display);
-    text(display, 2, 13, "QUATRO EM LINHA");
-    outline(display, 3, 27, "R313");
+    outline(display, 3, 27, "R313");  // under the message line
+    text(display, 5, 23, "QUATRO EM LINHA");  // over the board, above where pieces start falling
     drawPlayersPanel(display);
     drawKeysPanel(display);
     drawBoard(display);
@@ -118,7 +118,6 @@ void drawGameScreenPicture(Display& display) {
 
 void drawClosingPicture(Display& display) {
     display.setScreenMode(1);
-    text(display, 1, 13, "QUATRO EM LINHA");
     drawOpenFrame(display);
     drawPieceRow(display, 112);
     drawWinningBoard(display);
