@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 #include "platform/backend.hpp"
@@ -14,39 +13,6 @@
 namespace quatro {
 
 namespace {
-
-// The code point starting at `at`, which is moved past it; nullopt (and one
-// byte skipped) for a byte that does not start a well-formed sequence.
-std::optional<char32_t> nextCodepoint(std::string_view text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80) return lead;
-    int length = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 1;
-        value = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 2;
-        value = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 3;
-        value = lead & 0x07u;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - at < static_cast<std::size_t>(length)) return std::nullopt;
-    for (int i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-        if ((byte & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (byte & 0x3Fu);
-    }
-    constexpr std::array<char32_t, 4> smallest{0, 0x80, 0x800, 0x10000};
-    if (value < smallest[static_cast<std::size_t>(length)] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    at += static_cast<std::size_t>(length);
-    return value;
-}
 
 struct NamedKey {
     std::string_view name;
@@ -148,14 +114,17 @@ ScriptCommand parseLine(std::string_view text, int line) {
 
 TypedText typeText(std::string_view utf8) {
     TypedText typed;
-    std::size_t at = 0;
-    while (at < utf8.size()) {
-        const auto codepoint = nextCodepoint(utf8, at);
-        const int byte = codepoint ? cp860FromCodepoint(*codepoint) : -1;
-        if (byte < 0) {
-            ++typed.dropped;
+    for (std::size_t start = 0; start < utf8.size();) {
+        std::size_t end = start + 1;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+        const std::string_view character = utf8.substr(start, end - start);
+        start = end;
+        // A character the code page lacks, or a broken sequence, comes back changed.
+        std::string key = utf8ToCp860(character);
+        if (key.size() == 1 && cp860ToUtf8(key) == character) {
+            typed.keys.push_back(std::move(key));
         } else {
-            typed.keys.emplace_back(1, static_cast<char>(byte));
+            ++typed.dropped;
         }
     }
     return typed;

@@ -67,6 +67,7 @@ TEST_F(WindowRun, ShowsTheScreenInItsColoursAndEndsCleanlyWhenClosed) {
         SDL_GetWindowSize(window, &width, &height);
         shown = {shownPixel(window, 240, 360), shownPixel(window, 720, 360)};
         pushQuit();
+        pushText("x");  // were the close missed, the wait would end on this key
         m.waitKey();
         waitReturned = true;
     });
@@ -85,14 +86,13 @@ TEST_F(WindowRun, TurnsKeyEventsIntoKeys) {
         pushText("\xC3\xA7");  // ç
         pushKeyPress(SDLK_SPACE);
         pushText(" ");  // comes with the Space press: not a second key
-        pushKeyPress(SDLK_RETURN);
-        for (int i = 0; i < 4; ++i) keys.push_back(m.waitKey());
         pushText("\xE2\x82\xAC");  // € has no place in the code page
-        m.pauseCount(1);
-        keys.push_back(m.pollKey());
+        pushKeyPress(SDLK_RETURN);
+        m.pauseCount(1);  // a wait, which takes in the events
+        for (std::string key = m.pollKey(); !key.empty(); key = m.pollKey()) keys.push_back(key);
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(keys, (std::vector<std::string>{key::extended(key::left), "\x87", " ", "\r", ""}));
+    EXPECT_EQ(keys, (std::vector<std::string>{key::extended(key::left), "\x87", " ", "\r"}));
 }
 
 TEST_F(WindowRun, APictureErrorEndsWithStatus1) {
