@@ -49,8 +49,7 @@ int remarkSetIndex(const GameSettings& settings) {
 }
 
 Remark remarkFromSet(int setIndex, int remarkNumber) {
-    TableReader reader(Table::remarkSets);
-    for (int skipped = 0; skipped < setIndex * 9 + (remarkNumber - 1) * 3; ++skipped) reader.nextText();
+    TableReader reader = remarkSetReader(setIndex, remarkNumber);
     Remark remark;
     for (std::string& line : remark) line = reader.nextText();
     return remark;
