@@ -39,7 +39,8 @@ TEST_P(CommittedPicture, EqualsWhatTheMakerDrawsNow) {
 
 INSTANTIATE_TEST_SUITE_P(BothPictures, CommittedPicture,
                          ::testing::Values(std::pair{"ECRAN1", &drawGameScreenPicture},
-                                           std::pair{"ECRAN2", &drawClosingPicture}));
+                                           std::pair{"ECRAN2", &drawClosingPicture}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 class GameScreenPicture : public ::testing::Test {
 protected:
