@@ -40,7 +40,7 @@ TEST_P(CommittedPicture, EqualsWhatTheMakerDrawsNow) {
 INSTANTIATE_TEST_SUITE_P(BothPictures, CommittedPicture,
                          ::testing::Values(std::pair{"ECRAN1", &drawGameScreenPicture},
                                            std::pair{"ECRAN2", &drawClosingPicture}),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         [](const auto& testCase) { return std::string(testCase.param.first); });
 
 class GameScreenPicture : public ::testing::Test {
 protected:
