@@ -21,7 +21,9 @@ struct BlockImage {
 //   mode 1: 320x200, colours 0..3 (black, cyan, magenta, white), 40x25 text, foreground 3
 //   mode 2: 640x200, colours 0..1 (black, white), 80x25 text, foreground 1
 // Text is a string of bytes in code page 860. Coordinates given as doubles
-// are rounded to the nearest pixel; pixels off the screen are clipped.
+// are rounded to the nearest pixel, halves away from zero; pixels off the
+// screen are clipped. Colours are kept to the bits of the mode (colour & 3 or
+// colour & 1), as the adapter's memory holds them.
 // The display knows nothing of time: the machine charges the cost of each
 // operation on the clock of work.
 class Display {
@@ -55,8 +57,9 @@ public:
     void setPixel(double x, double y);
     void resetPixel(double x, double y);
     // ";"-separated moves U D L R E F G H with an optional count (default 1);
-    // each move draws its line from the last point to the new one, both ends
-    // included. Returns the number of lines drawn.
+    // blanks and lower case are accepted, any other letter throws
+    // std::invalid_argument. Each move draws its line from the last point to
+    // the new one, both ends included. Returns the number of lines drawn.
     int drawMacro(std::string_view commands);
 
     // Fill the region around (x, y) with colour, bounded by pixels of the
@@ -65,8 +68,9 @@ public:
     // Fill with a tile string lying on the screen grid, bounded by the
     // foreground colour. Returns the number of pixels painted.
     int floodFillTile(double x, double y, std::string_view tile);
-    // Outline circle in the foreground; radius along x, the vertical extent
-    // scaled by 5/6 in mode 1 and 5/12 in mode 2.
+    // Outline ellipse in the foreground: half-width the radius, half-height the
+    // radius scaled by 5/6 in mode 1 and 5/12 in mode 2, both rounded. The
+    // outline is closed and 8-connected, so a fill from the centre stays inside.
     void drawCircle(double x, double y, double radius);
 
     int readPixel(double x, double y) const;  // 0 off the screen
