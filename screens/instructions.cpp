@@ -1,5 +1,6 @@
 #include <string>
 
+#include "screens/frames.hpp"
 #include "screens/screens.hpp"
 #include "tables/text_tables.hpp"
 
@@ -12,11 +13,7 @@ constexpr int linesPerPage = 9;
 // Double frame with a striped band, and the underlined title.
 void drawInstructionFrame(Machine& machine) {
     machine.setScreenMode(2);
-    machine.setPixel(0, 0);
-    machine.drawMacro("R638;D198;L638;U198");
-    machine.setPixel(10, 4);
-    machine.drawMacro("R618;D190;L618;U190");
-    machine.floodFillTile(3, 3, "U");
+    drawDoubleFrame(machine, {0, 0, "R638;D198;L638;U198"}, {10, 4, "R618;D190;L618;U190"}, 3, 3);
     machine.locateCursor(3, 36);
     machine.printText("INSTRUCOES", true);
     machine.setPixel(280, 24);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "screens/frames.hpp"
 #include "screens/screens.hpp"
 
 namespace quatro {
@@ -9,12 +10,8 @@ namespace {
 void drawMenu(Machine& machine, int twoPlayers) {
     machine.setScreenMode(1);
     machine.clearScreen();
-    machine.setPixel(60, 50);
-    machine.drawMacro("R200;D100;L200;U100");
-    machine.setPixel(55, 45);
-    machine.drawMacro("R210;D110;L210;U110");
-    // The band between the two frames, solid colour 1.
-    machine.floodFillTile(57, 47, "U");
+    // The band between the two frames comes out solid colour 1.
+    drawDoubleFrame(machine, {60, 50, "R200;D100;L200;U100"}, {55, 45, "R210;D110;L210;U110"}, 57, 47);
     const char* options[] = {"1 - COMECAR JOGO", twoPlayers == 0 ? "2 - UM JOGADOR" : "2 - DOIS JOGADORES",
                              "3 - DEMONSTRACAO", "4 - INSTRUCOES", "5 - SAIR PARA O DOS"};
     int row = 9;

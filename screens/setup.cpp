@@ -3,6 +3,7 @@
 
 #include "engine/board.hpp"
 #include "platform/keyboard.hpp"
+#include "screens/frames.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_entry.hpp"
 
@@ -26,11 +27,7 @@ void chooseFirstMoverAtRandom(Session& session) {
 
 void showSetupScreen(Machine& machine) {
     machine.setScreenMode(2);
-    machine.setPixel(120, 40);
-    machine.drawMacro("R400;D100;L400;U100");
-    machine.setPixel(140, 50);
-    machine.drawMacro("R360;D80;L360;U80");
-    machine.floodFillTile(130, 45, "U");
+    drawDoubleFrame(machine, {120, 40, "R400;D100;L400;U100"}, {140, 50, "R360;D80;L360;U80"}, 130, 45);
 }
 
 void forgetComputerName(std::string& name) {
