@@ -532,26 +532,26 @@ struct Made {
     BlockImage interior; // foreground where a plain fill reaches inside the circle
 };
 
-Made make(const Image& spec) {
+Made make(const Image& image) {
     Display display;
-    display.setScreenMode(spec.mode);
-    display.drawCircle(spec.centre.first, spec.centre.second, spec.radius);
+    display.setScreenMode(image.mode);
+    display.drawCircle(image.centre.first, image.centre.second, image.radius);
     Made made;
-    made.outline = display.captureBlock(spec.left, spec.top, spec.right, spec.bottom);
+    made.outline = display.captureBlock(image.left, image.top, image.right, image.bottom);
     Display plain = display;
-    plain.floodFill(spec.centre.first, spec.centre.second, plain.foreground(), plain.foreground());
-    made.interior = plain.captureBlock(spec.left, spec.top, spec.right, spec.bottom);
-    display.floodFillTile(spec.centre.first, spec.centre.second, spec.tile);
-    made.image = display.captureBlock(spec.left, spec.top, spec.right, spec.bottom);
+    plain.floodFill(image.centre.first, image.centre.second, plain.foreground(), plain.foreground());
+    made.interior = plain.captureBlock(image.left, image.top, image.right, image.bottom);
+    display.floodFillTile(image.centre.first, image.centre.second, image.tile);
+    made.image = display.captureBlock(image.left, image.top, image.right, image.bottom);
     return made;
 }
 
 TEST(Images, HoldTheirOutlineAndTheTileOnTheScreenGrid) {
-    for (const Image& spec : images) {
-        const Made made = make(spec);
-        const int fg = spec.mode == 1 ? 3 : 1;
-        ASSERT_EQ(made.image.width, spec.right - spec.left + 1) << spec.name;
-        ASSERT_EQ(made.image.height, spec.bottom - spec.top + 1) << spec.name;
+    for (const Image& image : images) {
+        const Made made = make(image);
+        const int fg = image.mode == 1 ? 3 : 1;
+        ASSERT_EQ(made.image.width, image.right - image.left + 1) << image.name;
+        ASSERT_EQ(made.image.height, image.bottom - image.top + 1) << image.name;
         int insideCount = 0;
         for (int j = 0; j < made.image.height; ++j) {
             for (int i = 0; i < made.image.width; ++i) {
@@ -559,11 +559,11 @@ TEST(Images, HoldTheirOutlineAndTheTileOnTheScreenGrid) {
                 const bool outline = made.outline.pixels[at] != 0;
                 const bool inside = !outline && made.interior.pixels[at] != 0;
                 insideCount += inside;
-                const int expected = outline ? fg : inside ? spec.inside(i, j) : 0;
-                EXPECT_EQ(made.image.pixels[at], expected) << spec.name << " at image (" << i << ", " << j << ")";
+                const int expected = outline ? fg : inside ? image.inside(i, j) : 0;
+                EXPECT_EQ(made.image.pixels[at], expected) << image.name << " at image (" << i << ", " << j << ")";
             }
         }
-        EXPECT_GT(insideCount, 60) << spec.name;
+        EXPECT_GT(insideCount, 60) << image.name;
     }
 }
 
