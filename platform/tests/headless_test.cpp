@@ -139,8 +139,11 @@ TEST_F(HeadlessRun, TypesWaitsPrintsTheTextGridAndTakesAShot) {
     const auto shot = directory / "screen.png";
     ASSERT_EQ(run("keys AB\xC3\xA7{Return}\nwait 1\ntext\nshot " + shot.string() + "\n", 1), 0) << err.str();
 
+    // The three pixels lie in cell (13, 13), which then shows no character.
     std::string expected = "--- screen\nAB\xC3\xA7" + std::string(37, ' ') + "\n";
-    for (int row = 2; row <= 25; ++row) expected += std::string(40, ' ') + "\n";
+    for (int row = 2; row <= 25; ++row) {
+        expected += row == 13 ? std::string(12, ' ') + "#" + std::string(27, ' ') + "\n" : std::string(40, ' ') + "\n";
+    }
     EXPECT_EQ(out.str(), expected);
 
     const Png png = readPng(shot);
@@ -168,7 +171,10 @@ TEST_F(HeadlessRun, ShowsTheWideModeAtItsOwnSize) {
     EXPECT_EQ(rows, 25);
     const Png png = readPng(shot);
     EXPECT_EQ(png.width, 640);
-    EXPECT_EQ(png.at(101, 100), (Rgb{0xFF, 0xFF, 0xFF}));
+    // Colours keep the mode's one bit: 1 and 3 show white, 2 black.
+    EXPECT_EQ(png.at(100, 100), (Rgb{0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(png.at(101, 100), (Rgb{0x00, 0x00, 0x00}));
+    EXPECT_EQ(png.at(102, 100), (Rgb{0xFF, 0xFF, 0xFF}));
 }
 
 TEST_F(HeadlessRun, SameScriptGivesByteIdenticalTextPictureAndSound) {
