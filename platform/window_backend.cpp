@@ -12,6 +12,9 @@
 #include <span>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/backend.hpp"
 #include "platform/script.hpp"
 #include "platform/speaker.hpp"
@@ -272,6 +275,26 @@ SDL_Texture* WindowBackend::prescaled(int width, const SDL_Rect& picture) {
     return prescaled_.get();
 }
 
+// Sends standard error to /dev/null while it lives.
+class QuietStandardError {
+public:
+    QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_;
+};
+
 // The speaker on the default audio device, or silence when there is none.
 // The device renders what the speaker's schedule says sounds at the program
 // time that corresponds to now.
@@ -301,8 +324,13 @@ AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock) : spe
     wanted.callback = &AudioOutput::fill;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    {
+        // The sound libraries behind SDL print their own complaints when there
+        // is no device; the one line below says all the player needs to know.
+        const QuietStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        }
     }
     if (device_ == 0) {
         std::cerr << "quatro: no audio device (" << SDL_GetError() << "); playing silently\n";
