@@ -18,22 +18,22 @@ namespace quatro {
 namespace {
 
 using testing::textRow;
+using testing::enterKey;
+using testing::escapeKey;
+using testing::spaceKey;
 
 const std::filesystem::path committedPictures = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "pictures";
 
-const std::string enter(1, key::enter);
-const std::string esc(1, key::escape);
-const std::string space(1, key::space);
 
 // Spaces, then one more key.
 std::vector<std::string> spacesThen(int spaces, const std::string& last) {
-    std::vector<std::string> keys(static_cast<std::size_t>(spaces), space);
+    std::vector<std::string> keys(static_cast<std::size_t>(spaces), spaceKey);
     keys.push_back(last);
     return keys;
 }
 
 // The keys that choose column c with the cursor, which starts at column 1.
-std::vector<std::string> keysForColumn(int column) { return spacesThen(column - 1, enter); }
+std::vector<std::string> keysForColumn(int column) { return spacesThen(column - 1, enterKey); }
 
 // Plays the person at the keyboard: whenever the game waits for a key and
 // none is typed, `onKeyWait` types some (and may look at the screen); the run
@@ -168,11 +168,11 @@ TEST_P(ColumnChoice, SpaceMovesTheCursorAndEnterChooses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ColumnChoice,
-    ::testing::Values(ChoiceCase{"EnterAtOnce", {enter}, 1, 1}, ChoiceCase{"SixSpaces", spacesThen(6, enter), 7, 7},
-                      ChoiceCase{"WrapsToColumn1", spacesThen(7, enter), 1, 1},
-                      ChoiceCase{"WrapsAndGoesOn", spacesThen(9, enter), 3, 3},
-                      ChoiceCase{"OtherKeysIgnored", {"x", space, key::extended(key::right), "7", enter}, 2, 2},
-                      ChoiceCase{"Esc", {space, space, esc}, std::nullopt, 3}),
+    ::testing::Values(ChoiceCase{"EnterAtOnce", {enterKey}, 1, 1}, ChoiceCase{"SixSpaces", spacesThen(6, enterKey), 7, 7},
+                      ChoiceCase{"WrapsToColumn1", spacesThen(7, enterKey), 1, 1},
+                      ChoiceCase{"WrapsAndGoesOn", spacesThen(9, enterKey), 3, 3},
+                      ChoiceCase{"OtherKeysIgnored", {"x", spaceKey, key::extended(key::right), "7", enterKey}, 2, 2},
+                      ChoiceCase{"Esc", {spaceKey, spaceKey, escapeKey}, std::nullopt, 3}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(GameScreenTest, ErasingTheCursorRestoresThePicture) {
@@ -261,18 +261,18 @@ TEST_F(GameScreenTest, EnterOnAFullColumnBringsTheCursorBackToColumn1) {
         } else if (checks == 0) {
             ++checks;
             // Column 1 is full: choose it under the cursor that starts at column 1 again.
-            m.typeKey(space);
-            m.typeKey(space);
+            m.typeKey(spaceKey);
+            m.typeKey(spaceKey);
             m.typeKey(std::string(1, key::backspace));
-            for (int i = 0; i < 5; ++i) m.typeKey(space);
-            m.typeKey(enter);  // column 1 after wrapping
+            for (int i = 0; i < 5; ++i) m.typeKey(spaceKey);
+            m.typeKey(enterKey);  // column 1 after wrapping
         } else if (checks == 1) {
             ++checks;
             EXPECT_EQ(litIn(cursorPlace(1)), 37);
             for (int column = 2; column <= 7; ++column) EXPECT_EQ(litIn(cursorPlace(column)), 0) << column;
             EXPECT_EQ(settings.moveNumber, 7);
             EXPECT_EQ(litIn(arrowPlace(1)), 30);
-            m.typeKey(esc);
+            m.typeKey(escapeKey);
         }
     };
     EXPECT_EQ(playGameScreen(session), Screen::menu);
@@ -283,8 +283,8 @@ TEST_F(GameScreenTest, EnterOnAFullColumnBringsTheCursorBackToColumn1) {
 
 TEST_F(GameScreenTest, EscWhileChoosingLeavesForTheMenu) {
     settings.twoPlayers = 1;
-    machine.typeKey(space);
-    machine.typeKey(esc);
+    machine.typeKey(spaceKey);
+    machine.typeKey(escapeKey);
     EXPECT_EQ(playGameScreen(session), Screen::menu);
     EXPECT_EQ(settings.columnHeight[2], 0);
 }
@@ -293,7 +293,7 @@ TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
     settings.twoPlayers = 0;
     settings.currentPlayer = 2;
     settings.playerName[2] = "COMPUTADOR";
-    machine.typeKey(esc);
+    machine.typeKey(escapeKey);
     EXPECT_EQ(playGameScreen(session), Screen::menu);
     for (int column = 1; column <= 7; ++column) EXPECT_EQ(settings.columnHeight[static_cast<std::size_t>(column)], 0);
 }

@@ -7,9 +7,16 @@
 #include <vector>
 
 #include "platform/backend.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/machine.hpp"
 
 namespace quatro::testing {
+
+// Keys as the keyboard delivers them.
+inline const std::string enterKey(1, key::enter);
+inline const std::string escapeKey(1, key::escape);
+inline const std::string spaceKey(1, key::space);
+inline const std::string backspaceKey(1, key::backspace);
 
 // Runs a screen on the program clock as fast as it goes: types each key once
 // the clock has reached its time, lets a wait for a key pass in steps of

@@ -13,10 +13,10 @@ namespace {
 
 using testing::ScriptedBackend;
 using testing::textRow;
+using testing::enterKey;
+using testing::escapeKey;
+using testing::spaceKey;
 
-const std::string ret(1, key::enter);
-const std::string esc(1, key::escape);
-const std::string space(1, key::space);
 
 // Setup run with keys typed ahead; stopped (nothing) when it waits past 5 s.
 class SetupTest : public ::testing::Test {
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(SetupTest, FirstGameShowsEmptyBracketsAndKeepsTheEmptyName) {
-    EXPECT_FALSE(run({ret}));  // stopped at the first-mover question
+    EXPECT_FALSE(run({enterKey}));  // stopped at the first-mover question
     EXPECT_EQ(machine.display().screenMode(), 2);
     EXPECT_EQ(row(10, 20, 19), "NOME DO JOGADOR <> ");
     EXPECT_EQ(row(13, 20, 29), "QUEM COMECA PRIMEIRO (C/J/A)?");
@@ -89,7 +89,7 @@ TEST_P(SetupPrompts, ShowThePreviousNameBetweenTheBrackets) {
     settings.twoPlayers = c.twoPlayers;
     settings.playerName[1] = c.name1;
     settings.playerName[2] = c.name2;
-    run({ret});
+    run({enterKey});
     EXPECT_EQ(row(c.row, 20, static_cast<int>(c.prompt.size())), c.prompt);
 }
 
@@ -107,13 +107,13 @@ TEST_F(SetupTest, ReturnKeepsTheNameAndATypedOneReplacesIt) {
     settings.twoPlayers = 1;
     settings.playerName[1] = "ANA";
     settings.playerName[2] = "RUI";
-    run({ret, "Z", "E", ret});
+    run({enterKey, "Z", "E", enterKey});
     EXPECT_EQ(settings.playerName[1], "ANA");
     EXPECT_EQ(settings.playerName[2], "ZE");
 }
 
 TEST_F(SetupTest, RefusedAnswerBeepsBlanksItAndAsksAgain) {
-    EXPECT_FALSE(run({"R", "U", "I", ret, "X", ret}));
+    EXPECT_FALSE(run({"R", "U", "I", enterKey, "X", enterKey}));
     EXPECT_EQ(beeps(), 1);
     EXPECT_EQ(row(13, 20, 31), "QUEM COMECA PRIMEIRO (C/J/A)?  ");
     EXPECT_EQ(machine.cursorRow(), 13);
@@ -121,7 +121,7 @@ TEST_F(SetupTest, RefusedAnswerBeepsBlanksItAndAsksAgain) {
 }
 
 TEST_F(SetupTest, EmptyAnswerIsRefusedTooAndTheNextOneAccepted) {
-    const auto next = run({"R", ret, ret, "j", ret, ret});
+    const auto next = run({"R", enterKey, enterKey, "j", enterKey, enterKey});
     EXPECT_EQ(beeps(), 1);
     EXPECT_EQ(settings.currentPlayer, 1);
     EXPECT_EQ(next, Screen::game);
@@ -140,9 +140,9 @@ TEST_P(FirstMoverAnswers, SetTheFirstMoverOrAreRefused) {
     const AnswerCase& c = GetParam();
     settings.twoPlayers = c.twoPlayers;
     settings.currentPlayer = 0;
-    std::vector<std::string> keys{ret};
-    if (c.twoPlayers == 1) keys.push_back(ret);
-    keys.insert(keys.end(), {c.answer, ret});
+    std::vector<std::string> keys{enterKey};
+    if (c.twoPlayers == 1) keys.push_back(enterKey);
+    keys.insert(keys.end(), {c.answer, enterKey});
     run(keys);
     EXPECT_EQ(settings.currentPlayer, c.currentPlayer);
     EXPECT_EQ(beeps(), c.currentPlayer == 0 ? 1 : 0);
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupTest, RandomAnswerDrawsAFirstMoverFromTheClock) {
     for (const std::string answer : {"A", "a"}) {
         settings.currentPlayer = 0;
-        run({ret, answer, ret});
+        run({enterKey, answer, enterKey});
         EXPECT_TRUE(settings.currentPlayer == 1 || settings.currentPlayer == 2) << answer;
         EXPECT_EQ(beeps(), 0);
     }
@@ -177,7 +177,7 @@ TEST_P(SetupEsc, GoesToTheMenuKeepingTheNamesStored) {
     const EscCase& c = GetParam();
     settings.twoPlayers = c.twoPlayers;
     std::vector<std::string> keys = c.keysBeforeEsc;
-    keys.push_back(esc);
+    keys.push_back(escapeKey);
     EXPECT_EQ(run(keys), Screen::menu);
     if (c.keysBeforeEsc.size() >= 2) {
         EXPECT_EQ(settings.playerName[1], "A");
@@ -186,16 +186,16 @@ TEST_P(SetupEsc, GoesToTheMenuKeepingTheNamesStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prompts, SetupEsc,
-    ::testing::Values(EscCase{"OnePlayerName", 0, {}}, EscCase{"OnePlayerFirstMover", 0, {"A", ret}},
-                      EscCase{"LevelScreen", 0, {"A", ret, "j", ret}}, EscCase{"TwoPlayerName1", 1, {}},
-                      EscCase{"TwoPlayerName2", 1, {"A", ret}}, EscCase{"TwoPlayerFirstMover", 1, {"A", ret, ret}}),
+    ::testing::Values(EscCase{"OnePlayerName", 0, {}}, EscCase{"OnePlayerFirstMover", 0, {"A", enterKey}},
+                      EscCase{"LevelScreen", 0, {"A", enterKey, "j", enterKey}}, EscCase{"TwoPlayerName1", 1, {}},
+                      EscCase{"TwoPlayerName2", 1, {"A", enterKey}}, EscCase{"TwoPlayerFirstMover", 1, {"A", enterKey, enterKey}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SetupTest, CommonPartPreparesTheBoardModeAndMarquee) {
     settings.twoPlayers = 1;
     settings.lines.set(1, '1');
     settings.level = 2;
-    EXPECT_EQ(run({"A", ret, "B", ret, "2", ret}), Screen::game);
+    EXPECT_EQ(run({"A", enterKey, "B", enterKey, "2", enterKey}), Screen::game);
     EXPECT_EQ(settings.lines, emptyLinesString());
     EXPECT_EQ(machine.display().screenMode(), 1);
     EXPECT_EQ(settings.level, 2);  // no level screen for two players
@@ -212,9 +212,9 @@ class LevelScreen : public SetupTest, public ::testing::WithParamInterface<int> 
 
 TEST_P(LevelScreen, SpaceMovesTheFrameAndWraps) {
     const int presses = GetParam();
-    std::vector<std::string> keys{ret, "j", ret};
-    for (int i = 0; i < presses; ++i) keys.insert(keys.end(), {space, "x"});  // other keys change nothing
-    keys.push_back(esc);
+    std::vector<std::string> keys{enterKey, "j", enterKey};
+    for (int i = 0; i < presses; ++i) keys.insert(keys.end(), {spaceKey, "x"});  // other keys change nothing
+    keys.push_back(escapeKey);
     settings.level = 2;
     EXPECT_EQ(run(keys), Screen::menu);
     EXPECT_EQ(settings.level, presses % 3);
@@ -224,7 +224,7 @@ TEST_P(LevelScreen, SpaceMovesTheFrameAndWraps) {
 INSTANTIATE_TEST_SUITE_P(Presses, LevelScreen, ::testing::Values(0, 1, 2, 3, 4));
 
 TEST_F(SetupTest, LevelScreenShowsTheBoxesAndReturnStarts) {
-    EXPECT_EQ(run({ret, "j", ret, space, ret}), Screen::game);
+    EXPECT_EQ(run({enterKey, "j", enterKey, spaceKey, enterKey}), Screen::game);
     EXPECT_EQ(settings.level, 1);
     EXPECT_EQ(row(6, 6, 30), "ESCOLHA O NIVEL DE DIFICULDADE");
     EXPECT_EQ(row(12, 13, 1) + row(12, 21, 1) + row(12, 29, 1), "123");
@@ -250,7 +250,7 @@ TEST_F(SetupTest, DemonstrationSkipsTheDialogue) {
 
 TEST_F(SetupTest, DemonstrationInOnePlayerModeShowsTheLevelScreen) {
     settings.demoMode = 1;
-    EXPECT_EQ(run({space, space, ret}), Screen::game);
+    EXPECT_EQ(run({spaceKey, spaceKey, enterKey}), Screen::game);
     EXPECT_EQ(settings.level, 2);
 }
 

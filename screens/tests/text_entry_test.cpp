@@ -13,10 +13,10 @@ namespace {
 
 using testing::ScriptedBackend;
 using testing::textRow;
+using testing::enterKey;
+using testing::escapeKey;
+using testing::backspaceKey;
 
-const std::string bs(1, key::backspace);
-const std::string ret(1, key::enter);
-const std::string esc(1, key::escape);
 
 // A prompt "NOME DO JOGADOR <ABC>" from row 10, column 20 of the mode 2 screen,
 // then the keys. Marks after the prompt show what the echo printed over.
@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(TextEntryTest, EchoesOneColumnAfterThePrompt) {
-    const TextEntry entry = type({"R", "U", "I", ret}, 10);
+    const TextEntry entry = type({"R", "U", "I", enterKey}, 10);
     EXPECT_EQ(entry.entryRow, 10);
     EXPECT_EQ(entry.entryColumn, 42);
     ASSERT_TRUE(entry.text);
@@ -70,18 +70,18 @@ TEST_P(TextEntryEdits, GiveTheTextAndItsEcho) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TextEntryEdits,
-    ::testing::Values(EditCase{"ReturnAtOncePrintsNothing", {ret}, 10, "", "ZZZZZZZZZZZZ"},
-                      EditCase{"SecondKeyDroppedAtTheLimit", {"C", "J", ret}, 1, "C", "C ZZZZZZZZZZ"},
-                      EditCase{"BackspaceThenAnother", {"C", bs, "J", ret}, 1, "J", "J ZZZZZZZZZZ"},
-                      EditCase{"BackspaceOnEmptyEchoesABlank", {bs, ret}, 10, "", " ZZZZZZZZZZZ"},
-                      EditCase{"TrailingBlankWipesTheDeleted", {"A", "B", bs, ret}, 10, "A", "A  ZZZZZZZZZ"},
-                      EditCase{"TenCharactersThenDropped", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "X", ret},
+    ::testing::Values(EditCase{"ReturnAtOncePrintsNothing", {enterKey}, 10, "", "ZZZZZZZZZZZZ"},
+                      EditCase{"SecondKeyDroppedAtTheLimit", {"C", "J", enterKey}, 1, "C", "C ZZZZZZZZZZ"},
+                      EditCase{"BackspaceThenAnother", {"C", backspaceKey, "J", enterKey}, 1, "J", "J ZZZZZZZZZZ"},
+                      EditCase{"BackspaceOnEmptyEchoesABlank", {backspaceKey, enterKey}, 10, "", " ZZZZZZZZZZZ"},
+                      EditCase{"TrailingBlankWipesTheDeleted", {"A", "B", backspaceKey, enterKey}, 10, "A", "A  ZZZZZZZZZ"},
+                      EditCase{"TenCharactersThenDropped", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "X", enterKey},
                                10, "0123456789", "0123456789 Z"},
-                      EditCase{"LowerCaseAndPunctuationKept", {"j", "-", "!", ret}, 10, "j-!", "j-! ZZZZZZZZ"}),
+                      EditCase{"LowerCaseAndPunctuationKept", {"j", "-", "!", enterKey}, 10, "j-!", "j-! ZZZZZZZZ"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TextEntryTest, EscDiscardsTheTypedText) {
-    const TextEntry entry = type({"A", "B", esc}, 10);
+    const TextEntry entry = type({"A", "B", escapeKey}, 10);
     EXPECT_FALSE(entry.text);
     EXPECT_EQ(entry.entryColumn, 42);
 }
