@@ -24,7 +24,6 @@ using testing::spaceKey;
 
 const std::filesystem::path committedPictures = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "pictures";
 
-
 // Spaces, then one more key.
 std::vector<std::string> spacesThen(int spaces, const std::string& last) {
     std::vector<std::string> keys(static_cast<std::size_t>(spaces), spaceKey);

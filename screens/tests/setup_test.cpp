@@ -17,7 +17,6 @@ using testing::enterKey;
 using testing::escapeKey;
 using testing::spaceKey;
 
-
 // Setup run with keys typed ahead; stopped (nothing) when it waits past 5 s.
 class SetupTest : public ::testing::Test {
 protected:

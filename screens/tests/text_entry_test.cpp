@@ -17,7 +17,6 @@ using testing::enterKey;
 using testing::escapeKey;
 using testing::backspaceKey;
 
-
 // A prompt "NOME DO JOGADOR <ABC>" from row 10, column 20 of the mode 2 screen,
 // then the keys. Marks after the prompt show what the echo printed over.
 class TextEntryTest : public ::testing::Test {
