@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -355,6 +356,13 @@ void AudioOutput::render(std::span<std::int16_t> out) {
     wave_->render(speaker_, out);
 }
 
+// With no display reachable, SDL falls back to drivers that show nothing;
+// they are a display only when asked for by name (SDL_VIDEODRIVER, as in CI).
+bool showsNothing(const char* driver) {
+    const std::string_view name = driver == nullptr ? "" : driver;
+    return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
 struct SdlSession {
     SdlSession() = default;
     SdlSession(const SdlSession&) = delete;
@@ -405,11 +413,21 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
     // The environment's SDL_RENDER_DRIVER still takes precedence.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    bool started = false;
+    {
+        // Probing for a display, the window libraries print their own complaints.
+        const QuietStandardError quiet;
+        started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
         std::cerr << "quatro: " << NoWindow().what() << '\n';
         return 1;
     }
     SdlSession session;
+    if (showsNothing(SDL_GetCurrentVideoDriver()) && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+        std::cerr << "quatro: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)\n";
+        return 1;
+    }
     std::optional<WindowBackend> backend;
     try {
         backend.emplace(options.paced);

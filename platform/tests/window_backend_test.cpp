@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard.hpp"
@@ -97,6 +99,35 @@ TEST_F(WindowRun, TurnsKeyEventsIntoKeys) {
 
 TEST_F(WindowRun, APictureErrorEndsWithStatus1) {
     EXPECT_EQ(runWindow({}, [](Machine&) { throw PictureError("ECRAN1: not found"); }), 1);
+}
+
+// Nothing to show a window on, and no driver asked for by name.
+class NoDisplay : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+            unsetenv(name);
+        }
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(NoDisplay, EndsWithAClearMessageAndStatus1InsteadOfAnUnseenWindow) {
+    bool gameRan = false;
+    testing::internal::CaptureStderr();
+    const int status = runWindow({}, [&](Machine&) { gameRan = true; });
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(gameRan);
+    EXPECT_NE(message.find("quatro: no display"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
 
 TEST(PictureRect, KeepsTheFourByThreeShapeCentredInTheWindow) {
