@@ -75,12 +75,15 @@ std::vector<std::string> parseKeys(std::string_view text, int line) {
     return keys;
 }
 
+// Bounded so that the program clock, in nanoseconds, cannot overflow.
+constexpr double longestWait = 86400;
+
 ProgramTime parseSeconds(std::string_view text, int line) {
     double seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(seconds) ||
-        seconds < 0) {
-        throw ScriptError(line, "wait needs a number of seconds, 0 or more");
+        seconds < 0 || seconds > longestWait) {
+        throw ScriptError(line, "wait needs a number of seconds from 0 to 86400");
     }
     return fromSeconds(seconds);
 }

@@ -20,7 +20,7 @@ TypedText typeText(std::string_view utf8);
 
 // One line of a headless script:
 //   keys TEXT      queue keys: characters as typed, {Name} for a named key, {{ for "{"
-//   wait SECONDS   let the program run that long on its own clock
+//   wait SECONDS   let the program run that long on its own clock (at most a day)
 //   shot FILE      write the screen to a PNG file
 //   text           print the screen's text grid
 // Blank lines and lines starting with "#" are skipped.

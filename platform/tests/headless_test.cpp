@@ -66,7 +66,8 @@ TEST_P(BadScript, EndsWithStatus2NamingTheLineBeforeAnythingRuns) {
 INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
                          testing::Values(BadLine{"jump 3", "unknown command"}, BadLine{"wait", "seconds"},
                                          BadLine{"wait -1", "seconds"}, BadLine{"wait 2x", "seconds"},
-                                         BadLine{"wait nan", "seconds"}, BadLine{"keys {Enter}", "{Enter}"},
+                                         BadLine{"wait nan", "seconds"}, BadLine{"wait 1e10", "seconds"},
+                                         BadLine{"keys {Enter}", "{Enter}"},
                                          BadLine{"keys {Return", "{{"}, BadLine{"keys", "no keys"},
                                          BadLine{"keys \xE2\x82\xAC", "cannot be typed"},  // €
                                          BadLine{"keys \xFF", "cannot be typed"}, BadLine{"shot", "file name"},
