@@ -10,25 +10,32 @@ namespace {
 constexpr double peak = 0.3 * 32767;  // a modest volume, well clear of clipping
 constexpr int rampsPerSecond = 1000;  // starts and stops fade over about 1 ms
 
+// Whole seconds and the rest apart, so that the products stay far inside 64
+// bits however long the program runs.
+ProgramTime timeOfSample(std::int64_t sample, int sampleRate) {
+    return sample / sampleRate * nanosecondsPerSecond + sample % sampleRate * nanosecondsPerSecond / sampleRate;
+}
+
+// The first sample at or after t.
+std::int64_t sampleAtOrAfter(ProgramTime t, int sampleRate) {
+    return t / nanosecondsPerSecond * sampleRate +
+           (t % nanosecondsPerSecond * sampleRate + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
+}
+
 }  // namespace
 
 SquareWave::SquareWave(int sampleRate) : sampleRate_(sampleRate) {}
 
-ProgramTime SquareWave::cursor() const {
-    return sampleIndex_ * nanosecondsPerSecond / sampleRate_;
-}
+ProgramTime SquareWave::cursor() const { return timeOfSample(sampleIndex_, sampleRate_); }
 
-void SquareWave::setCursor(ProgramTime t) {
-    // The first sample at or after t.
-    sampleIndex_ = (t * sampleRate_ + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
-}
+void SquareWave::setCursor(ProgramTime t) { sampleIndex_ = sampleAtOrAfter(t, sampleRate_); }
 
 void SquareWave::render(const Speaker& speaker, std::span<std::int16_t> out) {
     if (out.empty()) {
         return;
     }
     const std::int64_t first = sampleIndex_;
-    const auto timeOf = [&](std::int64_t sample) { return sample * nanosecondsPerSecond / sampleRate_; };
+    const auto timeOf = [&](std::int64_t sample) { return timeOfSample(sample, sampleRate_); };
     const std::vector<ToneSpan> spans = speaker.spans(timeOf(first), timeOf(first + std::ssize(out)));
     const float rampStep = 1.0f / static_cast<float>(std::max(1, sampleRate_ / rampsPerSecond));
 

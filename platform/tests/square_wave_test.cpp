@@ -125,14 +125,19 @@ TEST(SquareWave, GivesTheSameSamplesHoweverTheOutputIsSplit) {
 }
 
 TEST(SquareWave, RendersFromTheCursorSet) {
-    Speaker speaker;
-    speaker.playMusic("MBT120L4MLO2C", milliseconds(1000), noWait);
-    SquareWave wave(rate);
-    wave.setCursor(milliseconds(1000));
-    EXPECT_EQ(wave.cursor(), milliseconds(1000));
-    std::vector<std::int16_t> samples(rate / 10);
-    wave.render(speaker, samples);
-    EXPECT_EQ(signChanges(samples), 2 * 26);  // 262 Hz from the first sample
+    // Days into a run too: a window may be left open that long.
+    for (const ProgramTime start : {milliseconds(1000), milliseconds(1000) * 3600 * 100}) {
+        SCOPED_TRACE(start);
+        Speaker speaker;
+        speaker.playMusic("MBT120L4MLO2C", start, noWait);
+        SquareWave wave(rate);
+        wave.setCursor(start);
+        EXPECT_EQ(wave.cursor(), start);
+        std::vector<std::int16_t> samples(rate / 10);
+        wave.render(speaker, samples);
+        EXPECT_EQ(signChanges(samples), 2 * 26);  // 262 Hz from the first sample
+        EXPECT_EQ(wave.cursor(), start + milliseconds(100));
+    }
 }
 
 // --- WAV files
