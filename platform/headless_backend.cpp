@@ -15,8 +15,15 @@ namespace {
 
 constexpr int wavSampleRate = 44100;
 
+// 16-bit samples: a WAV file's 32-bit sizes hold about 13.5 hours of them.
+constexpr double longestWavSamples = (4294967295.0 - 36) / 2;
+
 void writeAudio(const Speaker& speaker, ProgramTime end, const std::filesystem::path& file) {
-    const auto count = static_cast<std::size_t>(static_cast<double>(end) * wavSampleRate / nanosecondsPerSecond);
+    const double wanted = static_cast<double>(end) * wavSampleRate / nanosecondsPerSecond;
+    if (wanted > longestWavSamples) {
+        throw std::runtime_error(file.string() + ": the run's sound is too long for a WAV file (over 13 hours)");
+    }
+    const auto count = static_cast<std::size_t>(wanted);
     std::vector<std::int16_t> samples(count);
     SquareWave wave(wavSampleRate);
     wave.render(speaker, samples);
@@ -95,6 +102,12 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
     }
     HeadlessBackend backend(std::move(commands), out);
     Machine machine(backend, {options.startTimeOfDay, options.speed, options.pictureDirectories});
+    // A picture that cannot be read or written, or a sound file that cannot
+    // be written, ends the run with its message.
+    const auto failed = [&err](const std::runtime_error& error) {
+        err << "quatro: " << error.what() << '\n';
+        return 1;
+    };
     int status = 0;
     try {
         // The commands before the first wait act before the game starts.
@@ -104,12 +117,14 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
     } catch (const ProgramExit& exit) {
         status = exit.status;
     } catch (const std::runtime_error& error) {
-        // A picture that cannot be read or written ends the run with its message.
-        err << "quatro: " << error.what() << '\n';
-        status = 1;
+        status = failed(error);
     }
     if (!options.audioFile.empty()) {
-        writeAudio(machine.speaker(), std::max(machine.now(), backend.reached()), options.audioFile);
+        try {
+            writeAudio(machine.speaker(), std::max(machine.now(), backend.reached()), options.audioFile);
+        } catch (const std::runtime_error& error) {
+            status = failed(error);
+        }
     }
     return status;
 }

@@ -58,7 +58,7 @@ private:
 // status: 0 when the script or the game has ended, 2 (with a message naming
 // the line, and nothing run) when the script has a bad line, or the status of
 // a ProgramExit thrown by the game; 1 with its message when a picture cannot
-// be read or written.
+// be read or written, or the sound file cannot be written.
 int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
                 const std::function<void(Machine&)>& game, std::ostream& out, std::ostream& err);
 

@@ -216,9 +216,27 @@ TEST_F(HeadlessRun, TheGameEndingItselfEndsTheRunAndTheRestShowsTheFinalScreen) 
     EXPECT_EQ(output.str().substr(0, 12), "--- screen\nq");
 }
 
-TEST_F(HeadlessRun, AShotThatCannotBeWrittenEndsTheRunWithItsMessage) {
-    EXPECT_EQ(run("keys {Return}\nwait 1\nshot " + (directory / "missing" / "x.png").string() + "\n", 1), 1);
-    EXPECT_NE(err.str().find("x.png"), std::string::npos) << err.str();
+TEST_F(HeadlessRun, AFileThatCannotBeWrittenEndsTheRunWithItsMessage) {
+    const auto missing = directory / "missing";
+    struct Case {
+        std::string script;
+        std::filesystem::path audioFile;
+        std::string complaint;
+    };
+    const std::vector<Case> cases{
+        {"keys {Return}\nwait 1\nshot " + (missing / "x.png").string() + "\n", {}, "x.png"},
+        {"keys {Return}\nwait 1\n", missing / "x.wav", "x.wav"},
+        // A day of sound is more than a WAV file can hold.
+        {"keys {Return}\nwait 86400\n", directory / "long.wav", "too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        HeadlessOptions options;
+        options.audioFile = c.audioFile;
+        EXPECT_EQ(run(c.script, 1, options), 1);
+        EXPECT_NE(err.str().find(c.complaint), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory / "long.wav"));
 }
 
 }  // namespace
