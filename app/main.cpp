@@ -59,8 +59,9 @@ Speed parseSpeed(std::string_view text) {
     if (text == "max") return {1, false};
     double factor = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(factor) || factor <= 0) {
-        throw UsageError("--speed needs a number above 0 or \"max\"");
+    // Beyond these bounds the clock's costs would round to nothing or overflow.
+    if (error != std::errc{} || end != text.data() + text.size() || !(factor >= 0.01 && factor <= 1000)) {
+        throw UsageError("--speed needs a number from 0.01 to 1000, or \"max\"");
     }
     return {factor, true};
 }
