@@ -195,6 +195,8 @@ Glyph readGlyph(const Sheet& sheet, std::size_t index) {
 Font buildFont() {
     Font font;
     font.glyphs.fill(missingGlyph);
+    // Code 0, which keys without a character deliver first, shows nothing, as on the PC.
+    font.glyphs[0] = Glyph{};
     for (const Sheet& sheet : sheets) {
         const std::string bytes = utf8ToCp860(sheet.characters);
         if (cp860ToUtf8(bytes) != sheet.characters) badSheet(sheet, "has a character outside the code page");

@@ -59,17 +59,24 @@ TEST(Font, CapitalsAndDigitsStandSevenRowsHighAndOnlyDescendersUseTheBottomRow) 
 TEST(Font, EachGlyphNamesItsOwnCharacter) {
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
-        EXPECT_EQ(font::characterOf(font::glyph(b)), font::hasGlyph(b) ? byte : -1) << "byte " << byte;
+        const int shown = font::hasGlyph(b) ? byte : byte == 0 ? ' ' : -1;
+        EXPECT_EQ(font::characterOf(font::glyph(b)), shown) << "byte " << byte;
     }
 }
 
 TEST(Font, BytesWithoutAGlyphShowAVisibleBoxThatIsNoCharacter) {
-    for (const int code : {0x00, 0x01, 0x9E, 0xB0, 0xE0, 0xFF}) {
+    for (const int code : {0x01, 0x9E, 0xB0, 0xE0, 0xFF}) {
         const auto byte = static_cast<unsigned char>(code);
         EXPECT_FALSE(font::hasGlyph(byte));
         EXPECT_GT(litCount(font::glyph(byte)), 10) << "byte " << int{byte};
         EXPECT_EQ(font::characterOf(font::glyph(byte)), -1);
     }
+}
+
+// A key without a character types code 0 first; it shows as a blank cell.
+TEST(Font, CodeZeroIsBlank) {
+    EXPECT_FALSE(font::hasGlyph(0));
+    EXPECT_EQ(litCount(font::glyph(0)), 0);
 }
 
 TEST(CodePage, PlacesCharactersWhereCodePage860HasThem) {
