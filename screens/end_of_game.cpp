@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "screens/any_key.hpp"
 #include "screens/screens.hpp"
 #include "sound/music.hpp"
 #include "tables/text_tables.hpp"
@@ -11,12 +12,6 @@ namespace quatro {
 namespace {
 
 using Remark = std::array<std::string, 3>;
-
-// Any key, read by polling.
-void waitForAnyKey(Machine& machine) {
-    while (machine.pollKey().empty()) {
-    }
-}
 
 // The closing picture's block slides to the right over copies of its edge
 // strip, which widen the frame; then its left side is closed.
@@ -113,7 +108,7 @@ Screen endOfGame(Session& session) {
     machine.beep();
     machine.locateCursor(3, 3);
     machine.printText(" Carregue numa tecla para continuar ", true);
-    waitForAnyKey(machine);
+    waitAnyKey(machine);
     if (settings.demoMode == 1) return Screen::menu;
 
     slideClosingPicture(machine);
@@ -121,7 +116,7 @@ Screen endOfGame(Session& session) {
     playClosingTune(machine);
     machine.locateCursor(23, 4);
     machine.printText("Carregue numa tecla para continuar", true);
-    waitForAnyKey(machine);
+    waitAnyKey(machine);
     return Screen::menu;
 }
 

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "screens/any_key.hpp"
 #include "screens/frames.hpp"
 #include "screens/screens.hpp"
 #include "tables/text_tables.hpp"
@@ -28,11 +29,6 @@ void showPage(Machine& machine, TableReader& reader) {
     }
     machine.locateCursor(23, 25);
     machine.printText("Carregue numa tecla para continuar", true);
-}
-
-void waitAnyKey(Machine& machine) {
-    while (machine.pollKey().empty()) {
-    }
 }
 
 // Blanks the text lines and the prompt; frames, band and title stay.
