@@ -8,6 +8,8 @@ std::string key::extended(char scanCode) {
     return std::string{'\0', scanCode};
 }
 
+char key::code(const std::string& pressed) { return pressed.empty() ? '\0' : pressed[0]; }
+
 bool Keyboard::type(std::string key) {
     // An empty key would read back as "no key waiting"; there is nothing to queue.
     if (key.empty()) {

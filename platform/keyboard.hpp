@@ -15,6 +15,8 @@ constexpr char space = 32;
 // Keys without a character arrive as "\0" followed by the scan code.
 constexpr char up = 72, left = 75, right = 77, down = 80, f1 = 59;
 std::string extended(char scanCode);
+// The code a key is told apart by: its first byte, so 0 for a key without a character.
+char code(const std::string& pressed);
 }  // namespace key
 
 // The type-ahead buffer: up to 15 keys wait to be read. A key is one byte of

@@ -58,8 +58,7 @@ std::optional<int> GameScreen::chooseColumnByKeys() {
     column = 1;  // every choice starts at column 1, also after a full column
     for (;;) {
         drawColumnCursor(column);
-        const std::string pressed = session_.machine.waitKey();
-        const char code = pressed.empty() ? '\0' : pressed[0];
+        const char code = key::code(session_.machine.waitKey());
         if (code == key::escape) return std::nullopt;
         if (code == key::enter) return column;  // the turn loop erases the cursor
         if (code == key::space) {

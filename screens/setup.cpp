@@ -113,8 +113,7 @@ Screen levelScreen(Session& session) {
     for (;;) {
         machine.setPixel(64 * level + 93, 86);
         machine.drawMacro(levelFrame);
-        const std::string pressed = machine.waitKey();
-        const char code = pressed.empty() ? '\0' : pressed[0];
+        const char code = key::code(machine.waitKey());
         if (code == key::enter) return Screen::game;
         if (code == key::escape) return Screen::menu;
         if (code == key::space) {

@@ -10,8 +10,7 @@ TextEntry enterText(Machine& machine, int maxLength) {
     entry.entryColumn = machine.cursorColumn() + 1;  // one blank after the prompt
     std::string text;
     for (;;) {
-        const std::string pressed = machine.waitKey();
-        const char code = pressed.empty() ? '\0' : pressed[0];
+        const char code = key::code(machine.waitKey());
         if (code == key::enter) {
             entry.text = text;
             return entry;
