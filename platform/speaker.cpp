@@ -217,10 +217,7 @@ ProgramTime Speaker::enqueue(double frequency, ProgramTime duration, ProgramTime
     std::unique_lock lock(mutex_);
     while (waitingLocked(now) >= queueCapacity) {
         // Room comes when the first waiting entry starts to sound.
-        const ProgramTime room =
-            std::upper_bound(music_.begin(), music_.end(), now,
-                             [](ProgramTime t, const Entry& e) { return t < e.start; })
-                ->start;
+        const ProgramTime room = firstWaitingLocked(now)->start;
         // Not held while waiting: the audio thread reads the schedule meanwhile.
         lock.unlock();
         now = wait(room);
@@ -250,19 +247,19 @@ ProgramTime Speaker::addTone(double frequency, ProgramTime start, ProgramTime en
     return end;
 }
 
-int Speaker::waitingLocked(ProgramTime now) const {
-    const auto firstWaiting = std::upper_bound(music_.begin(), music_.end(), now,
-                                               [](ProgramTime t, const Entry& e) { return t < e.start; });
-    return static_cast<int>(music_.end() - firstWaiting);
+std::deque<Speaker::Entry>::const_iterator Speaker::firstWaitingLocked(ProgramTime now) const {
+    return std::upper_bound(music_.begin(), music_.end(), now, [](ProgramTime t, const Entry& e) { return t < e.start; });
 }
 
+int Speaker::waitingLocked(ProgramTime now) const { return static_cast<int>(music_.end() - firstWaitingLocked(now)); }
+
 double Speaker::frequencyAtLocked(ProgramTime t) const {
-    const auto startsAfter = [](ProgramTime time, const auto& item) { return time < item.start; };
-    const auto tone = std::upper_bound(tones_.begin(), tones_.end(), t, startsAfter);
+    const auto tone = std::upper_bound(tones_.begin(), tones_.end(), t,
+                                       [](ProgramTime time, const Tone& item) { return time < item.start; });
     if (tone != tones_.begin() && t < std::prev(tone)->end) {
         return std::prev(tone)->frequency;
     }
-    const auto entry = std::upper_bound(music_.begin(), music_.end(), t, startsAfter);
+    const auto entry = firstWaitingLocked(t);
     if (entry != music_.begin() && t < std::prev(entry)->soundEnd) {
         return std::prev(entry)->frequency;
     }

@@ -85,6 +85,8 @@ private:
     ProgramTime enqueue(double frequency, ProgramTime duration, ProgramTime sounding, ProgramTime& now,
                         const Wait& wait);
     ProgramTime addTone(double frequency, ProgramTime start, ProgramTime end);
+    // The first entry that has not started sounding at `now`.
+    std::deque<Entry>::const_iterator firstWaitingLocked(ProgramTime now) const;
     int waitingLocked(ProgramTime now) const;
     double frequencyAtLocked(ProgramTime t) const;
 
