@@ -178,7 +178,7 @@ std::vector<ToneSpan> Speaker::spans(ProgramTime from, ProgramTime to) const {
         cutInside(e->soundEnd);
     }
     const auto firstTone = std::partition_point(tones_.begin(), tones_.end(),
-                                                [&](const Tone& t) { return t.end <= from; });
+                                                [&](const ToneSpan& t) { return t.end <= from; });
     for (auto t = firstTone; t != tones_.end() && t->start < to; ++t) {
         cutInside(t->start);
         cutInside(t->end);
@@ -255,7 +255,7 @@ int Speaker::waitingLocked(ProgramTime now) const { return static_cast<int>(musi
 
 double Speaker::frequencyAtLocked(ProgramTime t) const {
     const auto tone = std::upper_bound(tones_.begin(), tones_.end(), t,
-                                       [](ProgramTime time, const Tone& item) { return time < item.start; });
+                                       [](ProgramTime time, const ToneSpan& item) { return time < item.start; });
     if (tone != tones_.begin() && t < std::prev(tone)->end) {
         return std::prev(tone)->frequency;
     }

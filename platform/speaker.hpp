@@ -65,11 +65,6 @@ private:
         ProgramTime end = 0;
         double frequency = 0;
     };
-    struct Tone {
-        ProgramTime start = 0;
-        ProgramTime end = 0;
-        double frequency = 0;
-    };
     // The macro state carried from call to call; only the game thread touches it.
     struct MacroState {
         int tempo = 120;
@@ -94,7 +89,7 @@ private:
     // The schedule, shared with the audio thread: guarded by mutex_.
     mutable std::mutex mutex_;
     std::deque<Entry> music_;  // back to back in time order
-    std::deque<Tone> tones_;   // in time order, never overlapping
+    std::deque<ToneSpan> tones_;   // in time order, never overlapping
     ProgramTime musicEnd_ = 0;
     ProgramTime tonesEnd_ = 0;
 };
