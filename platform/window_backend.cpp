@@ -94,6 +94,7 @@ private:
     void sleepFor(Machine& machine, ProgramTime duration);
     void handle(Machine& machine, const SDL_Event& event);
     void toggleFullscreen();
+    bool upToDate(const Display& display) const;  // the window shows the framebuffer as it is
     ProgramTime untilPresentDue(const Display& display) const;
     void presentIfDue(Machine& machine);
     void present(const Display& display);
@@ -207,14 +208,18 @@ void WindowBackend::toggleFullscreen() {
     stale_ = true;
 }
 
+bool WindowBackend::upToDate(const Display& display) const {
+    return !stale_ && display.changeCount() == presentedChange_;
+}
+
 ProgramTime WindowBackend::untilPresentDue(const Display& display) const {
-    if (!stale_ && display.changeCount() == presentedChange_) return idleWake;
+    if (upToDate(display)) return idleWake;
     return std::max<ProgramTime>(0, lastPresent_ + refreshInterval_ - hostNow());
 }
 
 void WindowBackend::presentIfDue(Machine& machine) {
     const Display& display = machine.display();
-    if (!stale_ && display.changeCount() == presentedChange_) return;
+    if (upToDate(display)) return;
     const ProgramTime host = hostNow();
     if (host - lastPresent_ < refreshInterval_) return;  // at most once a refresh
     present(display);
