@@ -178,17 +178,14 @@ int Display::cellCharacter(int row, int column) const {
 
 // --- points and lines
 
-void Display::setPixel(double x, double y) {
-    lastX_ = toPixel(x);
-    lastY_ = toPixel(y);
-    drawColour_ = foreground();
-    paint(lastX_, lastY_, drawColour_);
-}
+void Display::setPixel(double x, double y) { startPoint(x, y, foreground()); }
 
-void Display::resetPixel(double x, double y) {
+void Display::resetPixel(double x, double y) { startPoint(x, y, 0); }
+
+void Display::startPoint(double x, double y, int colour) {
     lastX_ = toPixel(x);
     lastY_ = toPixel(y);
-    drawColour_ = 0;
+    drawColour_ = colour;
     paint(lastX_, lastY_, drawColour_);
 }
 

@@ -91,6 +91,7 @@ public:
 private:
     std::uint8_t colourMask() const;  // 3 or 1
     void paint(int x, int y, int colour);
+    void startPoint(double x, double y, int colour);  // setPixel and resetPixel
     void drawCell(int row, int column, unsigned char byte);
     void newLine();
     void scrollUp();
