@@ -103,7 +103,6 @@ public:
     void render(const Speaker& speaker, std::span<std::int16_t> out);
     ProgramTime cursor() const;
     void setCursor(ProgramTime t);
-    int sampleRate() const { return sampleRate_; }
 
 private:
     int sampleRate_;
