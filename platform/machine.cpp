@@ -15,6 +15,8 @@ namespace {
 constexpr double timerTicksPerSecond = 1193182.0 / 65536.0;
 constexpr double secondsPerDay = 86400.0;
 
+ProgramTime fillCost(int painted) { return cost::fill + cost::fillPerPixel * painted; }
+
 }  // namespace
 
 Machine::Machine(Backend& backend, Options options) : backend_(backend), options_(std::move(options)) {}
@@ -38,14 +40,14 @@ void Machine::drawMacro(std::string_view commands) {
 
 void Machine::floodFill(double x, double y, int colour, int border) {
     const int painted = display_.floodFill(x, y, colour, border);
-    spend(cost::fill + cost::fillPerPixel * painted);
+    spend(fillCost(painted));
 }
 
 void Machine::floodFill(double x, double y, int colour) { floodFill(x, y, colour, colour); }
 
 void Machine::floodFillTile(double x, double y, std::string_view tile) {
     const int painted = display_.floodFillTile(x, y, tile);
-    spend(cost::fill + cost::fillPerPixel * painted);
+    spend(fillCost(painted));
 }
 
 void Machine::drawCircle(double x, double y, double radius) {
