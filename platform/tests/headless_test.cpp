@@ -5,14 +5,13 @@
 #include <png.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/keyboard.hpp"
 #include "platform/script.hpp"
+#include "platform/tests/file_bytes.hpp"
 
 namespace quatro {
 namespace {
@@ -22,7 +21,7 @@ struct KeysCase {
     std::vector<std::string> keys;
 };
 
-class ScriptKeys : public testing::TestWithParam<KeysCase> {};
+class ScriptKeys : public ::testing::TestWithParam<KeysCase> {};
 
 TEST_P(ScriptKeys, GiveTheKeysTheKeyboardHolds) {
     const auto commands = parseScript(GetParam().line);
@@ -33,7 +32,7 @@ TEST_P(ScriptKeys, GiveTheKeysTheKeyboardHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptKeys,
-    testing::Values(KeysCase{"keys ab", {"a", "b"}}, KeysCase{"keys a b", {"a", " ", "b"}},
+    ::testing::Values(KeysCase{"keys ab", {"a", "b"}}, KeysCase{"keys a b", {"a", " ", "b"}},
                     KeysCase{"keys {Return}{Esc}{Backspace}{Space}{Tab}", {"\r", "\x1b", "\b", " ", "\t"}},
                     KeysCase{"keys {Up}{Down}{Left}{Right}{Home}{End}",
                              {key::extended(72), key::extended(80), key::extended(75), key::extended(77),
@@ -48,7 +47,7 @@ struct BadLine {
     std::string complaint;
 };
 
-class BadScript : public testing::TestWithParam<BadLine> {};
+class BadScript : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadScript, EndsWithStatus2NamingTheLineBeforeAnythingRuns) {
     const std::string script = "# a good start\n\nkeys 1\n" + GetParam().line + "\nwait 1\n";
@@ -64,7 +63,7 @@ TEST_P(BadScript, EndsWithStatus2NamingTheLineBeforeAnythingRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
-                         testing::Values(BadLine{"jump 3", "unknown command"}, BadLine{"wait", "seconds"},
+                         ::testing::Values(BadLine{"jump 3", "unknown command"}, BadLine{"wait", "seconds"},
                                          BadLine{"wait -1", "seconds"}, BadLine{"wait 2x", "seconds"},
                                          BadLine{"wait nan", "seconds"}, BadLine{"wait 1e10", "seconds"},
                                          BadLine{"keys {Enter}", "{Enter}"},
@@ -97,10 +96,7 @@ Png readPng(const std::filesystem::path& file) {
     return png;
 }
 
-std::string fileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using quatro::testing::fileBytes;
 
 // Echoes typed keys as text until Return, then marks three pixels and waits
 // for keys for ever, playing a note for each; the script ends the run.
@@ -114,12 +110,12 @@ void echoGame(Machine& m, int mode) {
     }
 }
 
-class HeadlessRun : public testing::Test {
+class HeadlessRun : public ::testing::Test {
 protected:
     void SetUp() override {
         directory = std::filesystem::temp_directory_path() /
                     ("quatro-headless-test-" + std::to_string(getpid()) + "-" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name());
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
     }

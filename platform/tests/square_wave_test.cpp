@@ -1,4 +1,5 @@
 #include "platform/speaker.hpp"
+#include "platform/tests/file_bytes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -142,41 +141,31 @@ TEST(SquareWave, RendersFromTheCursorSet) {
 
 // --- WAV files
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::uint32_t little(const std::string& bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) {
-        value = value << 8 | static_cast<unsigned char>(bytes.at(at + static_cast<std::size_t>(i)));
-    }
-    return value;
-}
+using quatro::testing::fileBytes;
+using quatro::testing::littleEndian;
 
 TEST(WavFile, IsSixteenBitMonoPcm) {
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "square_wave_test.wav";
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "square_wave_test.wav";
     const std::vector<std::int16_t> samples{0, 1000, -1000, 32767, -32768};
     writeWav(path.string(), samples, 22050);
-    const std::string bytes = readFile(path);
+    const std::string bytes = fileBytes(path);
     std::filesystem::remove(path);
 
     ASSERT_EQ(bytes.size(), 44 + 2 * samples.size());
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(little(bytes, 4, 4), bytes.size() - 8);
+    EXPECT_EQ(littleEndian(bytes, 4, 4), bytes.size() - 8);
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(little(bytes, 16, 4), 16u);
-    EXPECT_EQ(little(bytes, 20, 2), 1u);  // PCM
-    EXPECT_EQ(little(bytes, 22, 2), 1u);  // one channel
-    EXPECT_EQ(little(bytes, 24, 4), 22050u);
-    EXPECT_EQ(little(bytes, 28, 4), 44100u);  // bytes a second
-    EXPECT_EQ(little(bytes, 32, 2), 2u);
-    EXPECT_EQ(little(bytes, 34, 2), 16u);
+    EXPECT_EQ(littleEndian(bytes, 16, 4), 16u);
+    EXPECT_EQ(littleEndian(bytes, 20, 2), 1u);  // PCM
+    EXPECT_EQ(littleEndian(bytes, 22, 2), 1u);  // one channel
+    EXPECT_EQ(littleEndian(bytes, 24, 4), 22050u);
+    EXPECT_EQ(littleEndian(bytes, 28, 4), 44100u);  // bytes a second
+    EXPECT_EQ(littleEndian(bytes, 32, 2), 2u);
+    EXPECT_EQ(littleEndian(bytes, 34, 2), 16u);
     EXPECT_EQ(bytes.substr(36, 4), "data");
-    EXPECT_EQ(little(bytes, 40, 4), 2 * samples.size());
+    EXPECT_EQ(littleEndian(bytes, 40, 4), 2 * samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        EXPECT_EQ(static_cast<std::int16_t>(little(bytes, 44 + 2 * i, 2)), samples[i]);
+        EXPECT_EQ(static_cast<std::int16_t>(littleEndian(bytes, 44 + 2 * i, 2)), samples[i]);
     }
 }
 

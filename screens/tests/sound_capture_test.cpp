@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_backend.hpp"
+#include "platform/tests/file_bytes.hpp"
 #include "screens/flow.hpp"
 #include "sound/tests/expected_music.hpp"
 
@@ -70,30 +69,23 @@ struct Recording {
     }
 };
 
-std::uint32_t little(const std::string& bytes, std::size_t at, int size) {
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
-    return value;
-}
-
 Recording readWav(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string bytes = testing::fileBytes(file);
     Recording recording;
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
         ADD_FAILURE() << file << " is not a WAV file";
         return recording;
     }
     for (std::size_t chunk = 12; chunk + 8 <= bytes.size();) {
-        const std::uint32_t size = little(bytes, chunk + 4, 4);
+        const std::uint32_t size = testing::littleEndian(bytes, chunk + 4, 4);
         if (bytes.compare(chunk, 4, "fmt ") == 0) {
-            EXPECT_EQ(little(bytes, chunk + 8, 2), 1u) << "PCM";
-            EXPECT_EQ(little(bytes, chunk + 10, 2), 1u) << "mono";
-            EXPECT_EQ(little(bytes, chunk + 22, 2), 16u) << "16-bit";
-            recording.sampleRate = static_cast<int>(little(bytes, chunk + 12, 4));
+            EXPECT_EQ(testing::littleEndian(bytes, chunk + 8, 2), 1u) << "PCM";
+            EXPECT_EQ(testing::littleEndian(bytes, chunk + 10, 2), 1u) << "mono";
+            EXPECT_EQ(testing::littleEndian(bytes, chunk + 22, 2), 16u) << "16-bit";
+            recording.sampleRate = static_cast<int>(testing::littleEndian(bytes, chunk + 12, 4));
         } else if (bytes.compare(chunk, 4, "data") == 0) {
             for (std::size_t i = chunk + 8; i + 1 < chunk + 8 + size && i + 1 < bytes.size(); i += 2)
-                recording.samples.push_back(static_cast<std::int16_t>(little(bytes, i, 2)));
+                recording.samples.push_back(static_cast<std::int16_t>(testing::littleEndian(bytes, i, 2)));
         }
         chunk += 8 + size + (size & 1);
     }
