@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/scores_command.hpp"
-#include "platform/headless_backend.hpp"
-#include "platform/window_backend.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "platform/sdl/window_backend.hpp"
 #include "screens/flow.hpp"
 
 namespace {

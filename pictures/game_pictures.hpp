@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/display.hpp"
+#include "platform/display/display.hpp"
 
 namespace quatro {
 

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "pictures/game_pictures.hpp"
-#include "platform/picture_file.hpp"
+#include "platform/display/picture_file.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

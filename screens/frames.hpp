@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace quatro {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/keyboard.hpp"
+#include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
 
 namespace quatro {

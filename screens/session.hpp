@@ -2,8 +2,8 @@
 
 #include "engine/computer_player.hpp"
 #include "engine/game_settings.hpp"
-#include "platform/display.hpp"
-#include "platform/machine.hpp"
+#include "platform/display/display.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace quatro {
 

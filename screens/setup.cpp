@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "engine/board.hpp"
-#include "platform/keyboard.hpp"
+#include "platform/keyboard/keyboard.hpp"
 #include "screens/frames.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_entry.hpp"

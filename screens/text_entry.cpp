@@ -1,6 +1,6 @@
 #include "screens/text_entry.hpp"
 
-#include "platform/keyboard.hpp"
+#include "platform/keyboard/keyboard.hpp"
 
 namespace quatro {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace quatro {
 

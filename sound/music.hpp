@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/machine.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace quatro {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "pictures/game_pictures.hpp"
-#include "platform/picture_file.hpp"
+#include "platform/display/picture_file.hpp"
 
 namespace quatro {
 namespace {

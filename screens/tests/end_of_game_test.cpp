@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/picture_file.hpp"
+#include "platform/display/picture_file.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
 

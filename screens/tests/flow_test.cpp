@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_backend.hpp"
+#include "platform/headless/headless_backend.hpp"
 #include "screens/title.hpp"
 
 namespace quatro {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.hpp"
-#include "platform/picture_file.hpp"
+#include "platform/keyboard/keyboard.hpp"
+#include "platform/display/picture_file.hpp"
 #include "screens/game_screen.hpp"
 #include "screens/images.hpp"
 #include "screens/screens.hpp"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backend.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/machine.hpp"
+#include "platform/machine/backend.hpp"
+#include "platform/keyboard/keyboard.hpp"
+#include "platform/machine/machine.hpp"
 
 namespace quatro::testing {
 

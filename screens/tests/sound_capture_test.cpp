@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_backend.hpp"
-#include "platform/tests/file_bytes.hpp"
+#include "platform/headless/headless_backend.hpp"
+#include "testing/file_bytes.hpp"
 #include "screens/flow.hpp"
 #include "sound/tests/expected_music.hpp"
 

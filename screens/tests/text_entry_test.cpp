@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.hpp"
+#include "platform/keyboard/keyboard.hpp"
 #include "screens/tests/scripted_backend.hpp"
 #include "screens/text_entry.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.hpp"
+#include "platform/keyboard/keyboard.hpp"
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"

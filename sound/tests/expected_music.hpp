@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/speaker.hpp"
+#include "platform/speaker/speaker.hpp"
 
 namespace quatro::testing {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/backend.hpp"
-#include "platform/machine.hpp"
-#include "platform/random.hpp"
+#include "platform/machine/backend.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/random/random.hpp"
 #include "sound/tests/expected_music.hpp"
 
 namespace quatro {

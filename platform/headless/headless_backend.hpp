@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/backend.hpp"
+#include "platform/display/display.hpp"
+#include "platform/machine/machine.hpp"
+#include "platform/headless/script.hpp"
+
+namespace quatro {
+
+struct HeadlessOptions {
+    double startTimeOfDay = 0;  // seconds since midnight when the clock starts
+    double speed = 1;
+    std::filesystem::path audioFile;  // empty: no WAV file
+    std::vector<std::filesystem::path> pictureDirectories;
+};
+
+// The screen's text grid: a line "--- screen", then one line for each of the
+// 25 text rows, each as wide as the mode's text columns. A blank cell is a
+// space, a cell showing one character of the font that character (UTF-8),
+// anything else "#".
+std::string screenText(const Display& display);
+
+// No window and no audio device: the script drives the run. The clock of
+// work runs as fast as the host allows; the script's commands run when the
+// program clock reaches the end of the wait before them.
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out);
+
+    // Throws ProgramExit{0} when the script has ended.
+    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
+    // Once the game has ended itself: the rest of the script's shots and text
+    // grids, of the final screen; waits and keys have nothing left to act on.
+    void finish(const Machine& machine);
+    // The latest program time the script has seen; the run may end inside a
+    // wait, before the machine's clock has moved there.
+    ProgramTime reached() const { return reached_; }
+
+private:
+    void runDue(Machine& machine, ProgramTime now);
+    void output(const ScriptCommand& command, const Display& display);
+
+    std::vector<ScriptCommand> commands_;
+    std::size_t next_ = 0;
+    ProgramTime deadline_ = 0;  // where the current wait ends
+    ProgramTime reached_ = 0;
+    std::ostream& out_;
+};
+
+// Runs `game` on a headless machine under the script. Returns the exit
+// status: 0 when the script or the game has ended, 2 (with a message naming
+// the line, and nothing run) when the script has a bad line, or the status of
+// a ProgramExit thrown by the game; 1 with its message when a picture cannot
+// be read or written, or the sound file cannot be written.
+int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
+                const std::function<void(Machine&)>& game, std::ostream& out, std::ostream& err);
+
+}  // namespace quatro

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock/program_time.hpp"
+
+namespace quatro {
+
+// One line of a headless script:
+//   keys TEXT      queue keys: characters as typed, {Name} for a named key, {{ for "{"
+//   wait SECONDS   let the program run that long on its own clock (at most a day)
+//   shot FILE      write the screen to a PNG file
+//   text           print the screen's text grid
+// Blank lines and lines starting with "#" are skipped.
+struct ScriptCommand {
+    enum class Kind { keys, wait, shot, text };
+    Kind kind = Kind::text;
+    int line = 0;                   // from 1
+    std::vector<std::string> keys;  // keys
+    ProgramTime duration = 0;       // wait
+    std::string file;               // shot
+};
+
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(int line, const std::string& what);
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+// Reads the whole script, so that nothing runs when any line is bad.
+// Throws ScriptError naming the first line it cannot read.
+std::vector<ScriptCommand> parseScript(std::string_view text);
+
+}  // namespace quatro

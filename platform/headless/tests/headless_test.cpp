@@ -1,0 +1,240 @@
+#include "platform/headless/headless_backend.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <png.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/display/palette.hpp"
+#include "platform/keyboard/keyboard.hpp"
+#include "platform/headless/script.hpp"
+#include "testing/file_bytes.hpp"
+
+namespace quatro {
+namespace {
+
+struct KeysCase {
+    std::string line;
+    std::vector<std::string> keys;
+};
+
+class ScriptKeys : public ::testing::TestWithParam<KeysCase> {};
+
+TEST_P(ScriptKeys, GiveTheKeysTheKeyboardHolds) {
+    const auto commands = parseScript(GetParam().line);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::keys);
+    EXPECT_EQ(commands[0].keys, GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptKeys,
+    ::testing::Values(KeysCase{"keys ab", {"a", "b"}}, KeysCase{"keys a b", {"a", " ", "b"}},
+                    KeysCase{"keys {Return}{Esc}{Backspace}{Space}{Tab}", {"\r", "\x1b", "\b", " ", "\t"}},
+                    KeysCase{"keys {Up}{Down}{Left}{Right}{Home}{End}",
+                             {key::extended(72), key::extended(80), key::extended(75), key::extended(77),
+                              key::extended(71), key::extended(79)}},
+                    KeysCase{"keys {F1}{F10}", {key::extended(59), key::extended(68)}},
+                    KeysCase{"keys {{x}", {"{", "x", "}"}},
+                    KeysCase{"keys \xC3\xA7", {"\x87"}},  // ç, one key in code page 860
+                    KeysCase{"keys 1\r", {"1"}}));
+
+struct BadLine {
+    std::string line;
+    std::string complaint;
+};
+
+class BadScript : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadScript, EndsWithStatus2NamingTheLineBeforeAnythingRuns) {
+    const std::string script = "# a good start\n\nkeys 1\n" + GetParam().line + "\nwait 1\n";
+    std::ostringstream out;
+    std::ostringstream err;
+    bool ran = false;
+    const int status = runHeadless({}, script, [&](Machine&) { ran = true; }, out, err);
+    EXPECT_EQ(status, 2);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(err.str().find("line 4"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(GetParam().complaint), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
+                         ::testing::Values(BadLine{"jump 3", "unknown command"}, BadLine{"wait", "seconds"},
+                                         BadLine{"wait -1", "seconds"}, BadLine{"wait 2x", "seconds"},
+                                         BadLine{"wait nan", "seconds"}, BadLine{"wait 1e10", "seconds"},
+                                         BadLine{"keys {Enter}", "{Enter}"},
+                                         BadLine{"keys {Return", "{{"}, BadLine{"keys", "no keys"},
+                                         BadLine{"keys \xE2\x82\xAC", "cannot be typed"},  // €
+                                         BadLine{"keys \xFF", "cannot be typed"}, BadLine{"shot", "file name"},
+                                         BadLine{"text now", "text"}));
+
+struct Png {
+    int width = 0;
+    int height = 0;
+    std::vector<png_byte> rgb;
+
+    Rgb at(int x, int y) const {
+        const auto i = static_cast<std::size_t>(3 * (y * width + x));
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+Png readPng(const std::filesystem::path& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Png png;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return png;
+    image.format = PNG_FORMAT_RGB;
+    png.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr)) return png;
+    png.width = static_cast<int>(image.width);
+    png.height = static_cast<int>(image.height);
+    return png;
+}
+
+using quatro::testing::fileBytes;
+
+// Echoes typed keys as text until Return, then marks three pixels and waits
+// for keys for ever, playing a note for each; the script ends the run.
+void echoGame(Machine& m, int mode) {
+    m.setScreenMode(mode);
+    for (std::string key = m.waitKey(); key != "\r"; key = m.waitKey()) m.printText(key, false);
+    for (int colour = 1; colour <= 3; ++colour) m.display().putPixel(99 + colour, 100, static_cast<std::uint8_t>(colour));
+    for (;;) {
+        m.waitKey();
+        m.playMusic("MBT200L8CEG");
+    }
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = std::filesystem::temp_directory_path() /
+                    ("quatro-headless-test-" + std::to_string(getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    int run(const std::string& script, int mode, const HeadlessOptions& options = {}) {
+        out.str("");
+        err.str("");
+        return runHeadless(options, script, [mode](Machine& m) { echoGame(m, mode); }, out, err);
+    }
+
+    std::filesystem::path directory;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(HeadlessRun, TypesWaitsPrintsTheTextGridAndTakesAShot) {
+    const auto shot = directory / "screen.png";
+    ASSERT_EQ(run("keys AB\xC3\xA7{Return}\nwait 1\ntext\nshot " + shot.string() + "\n", 1), 0) << err.str();
+
+    // The three pixels lie in cell (13, 13), which then shows no character.
+    std::string expected = "--- screen\nAB\xC3\xA7" + std::string(37, ' ') + "\n";
+    for (int row = 2; row <= 25; ++row) {
+        expected += row == 13 ? std::string(12, ' ') + "#" + std::string(27, ' ') + "\n" : std::string(40, ' ') + "\n";
+    }
+    EXPECT_EQ(out.str(), expected);
+
+    const Png png = readPng(shot);
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 200);
+    ASSERT_EQ(png.rgb.size(), 320u * 200u * 3u);
+    EXPECT_EQ(png.at(99, 100), (Rgb{0x00, 0x00, 0x00}));
+    EXPECT_EQ(png.at(100, 100), (Rgb{0x55, 0xFF, 0xFF}));
+    EXPECT_EQ(png.at(101, 100), (Rgb{0xFF, 0x55, 0xFF}));
+    EXPECT_EQ(png.at(102, 100), (Rgb{0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(HeadlessRun, ShowsTheWideModeAtItsOwnSize) {
+    const auto shot = directory / "wide.png";
+    ASSERT_EQ(run("keys x{Return}\nwait 1\ntext\nshot " + shot.string() + "\n", 2), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "--- screen");
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        ++rows;
+        EXPECT_EQ(line.size(), 80u);
+    }
+    EXPECT_EQ(rows, 25);
+    const Png png = readPng(shot);
+    EXPECT_EQ(png.width, 640);
+    // Colours keep the mode's one bit: 1 and 3 show white, 2 black.
+    EXPECT_EQ(png.at(100, 100), (Rgb{0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(png.at(101, 100), (Rgb{0x00, 0x00, 0x00}));
+    EXPECT_EQ(png.at(102, 100), (Rgb{0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(HeadlessRun, SameScriptGivesByteIdenticalTextPictureAndSound) {
+    const std::string script = "keys hi{Return}\nwait 0.5\nkeys 123\nwait 2\ntext\nshot " +
+                               (directory / "shot.png").string() + "\n";
+    HeadlessOptions options;
+    options.audioFile = directory / "sound.wav";
+    std::vector<std::string> texts;
+    std::vector<std::string> pictures;
+    std::vector<std::string> sounds;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(run(script, 1, options), 0) << err.str();
+        texts.push_back(out.str());
+        pictures.push_back(fileBytes(directory / "shot.png"));
+        sounds.push_back(fileBytes(directory / "sound.wav"));
+        std::filesystem::remove(directory / "shot.png");
+        std::filesystem::remove(directory / "sound.wav");
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(pictures[0], pictures[1]);
+    EXPECT_EQ(sounds[0], sounds[1]);
+    // 2.5 s of 16-bit samples, and the notes are in them.
+    EXPECT_GT(sounds[0].size(), 200000u);
+    EXPECT_NE(sounds[0].find_first_not_of('\0', 44), std::string::npos);
+}
+
+TEST_F(HeadlessRun, TheGameEndingItselfEndsTheRunAndTheRestShowsTheFinalScreen) {
+    std::ostringstream output;
+    std::ostringstream errors;
+    const int status = runHeadless(
+        {}, "keys q\nwait 5\ntext\n",
+        [](Machine& m) {
+            m.setScreenMode(1);
+            m.printText(m.waitKey(), true);
+        },
+        output, errors);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(output.str().substr(0, 12), "--- screen\nq");
+}
+
+TEST_F(HeadlessRun, AFileThatCannotBeWrittenEndsTheRunWithItsMessage) {
+    const auto missing = directory / "missing";
+    struct Case {
+        std::string script;
+        std::filesystem::path audioFile;
+        std::string complaint;
+    };
+    const std::vector<Case> cases{
+        {"keys {Return}\nwait 1\nshot " + (missing / "x.png").string() + "\n", {}, "x.png"},
+        {"keys {Return}\nwait 1\n", missing / "x.wav", "x.wav"},
+        // A day of sound is more than a WAV file can hold.
+        {"keys {Return}\nwait 86400\n", directory / "long.wav", "too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        HeadlessOptions options;
+        options.audioFile = c.audioFile;
+        EXPECT_EQ(run(c.script, 1, options), 1);
+        EXPECT_NE(err.str().find(c.complaint), std::string::npos) << err.str();
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory / "long.wav"));
+}
+
+}  // namespace
+}  // namespace quatro

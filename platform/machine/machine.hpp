@@ -1,0 +1,98 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/backend.hpp"
+#include "platform/display/display.hpp"
+#include "platform/keyboard/keyboard.hpp"
+#include "platform/clock/program_time.hpp"
+#include "platform/random/random.hpp"
+#include "platform/speaker/speaker.hpp"
+
+namespace quatro {
+
+// Everything the game reaches of the machine: display, keyboard, speaker,
+// clock and random numbers, under the names the game uses. Each operation
+// that cost visible time on the original machine advances the clock of work
+// (see pace.hpp); every wait goes through the backend's one wait.
+class Machine {
+public:
+    struct Options {
+        double startTimeOfDay = 0;  // seconds since midnight at program time 0
+        double speed = 1;           // costs are divided by this
+        // Where pictures are looked for after the current directory.
+        std::vector<std::filesystem::path> pictureDirectories;
+    };
+
+    Machine(Backend& backend, Options options);
+
+    // --- display
+    void setScreenMode(int mode);
+    void clearScreen();
+    void locateCursor(int row, int column);
+    void printText(std::string_view text, bool lineEnd);
+    void printNumber(double value, bool lineEnd);
+    int cursorRow() const;
+    int cursorColumn() const;
+    void setPixel(double x, double y);
+    void resetPixel(double x, double y);
+    void drawMacro(std::string_view commands);
+    void floodFill(double x, double y, int colour, int border);
+    void floodFill(double x, double y, int colour);  // border: the fill colour
+    void floodFillTile(double x, double y, std::string_view tile);
+    void drawCircle(double x, double y, double radius);
+    int readPixel(double x, double y);
+    BlockImage captureBlock(double x1, double y1, double x2, double y2);
+    void placeBlock(double x, double y, const BlockImage& image);
+    // Looks in the current directory, then in each picture directory. Throws
+    // PictureError naming the file when none holds a good picture.
+    void loadScreenImage(std::string_view name);
+    std::filesystem::path findPicture(std::string_view name) const;
+
+    // --- keyboard
+    std::string pollKey();  // "" when no key is waiting; never waits
+    std::string waitKey();  // waits for one key
+
+    // --- speaker
+    void playMusic(std::string_view macro);
+    int queuedNotes() const;
+    void playTone(double frequency, double ticks);
+    void beep();
+
+    // --- clock and random
+    double clockSeconds() const;  // seconds since midnight, in PC timer ticks
+    double randomFraction();
+    void seedRandom(double seed);
+
+    // --- pace
+    void pauseCount(int counts);  // an empty counting loop of that many counts
+    void evaluationStep();        // one step of the computer player's thinking
+
+    // --- for backends and tests
+    Display& display() { return display_; }
+    const Display& display() const { return display_; }
+    Keyboard& keyboard() { return keyboard_; }
+    Speaker& speaker() { return speaker_; }
+    const Speaker& speaker() const { return speaker_; }
+    RandomGenerator& random() { return random_; }
+    ProgramTime now() const { return now_; }
+    // A key from the backend; a full buffer drops it with a short beep.
+    void typeKey(std::string key);
+
+private:
+    void spend(ProgramTime cost);         // advance the clock of work, then let the backend pace it
+    void waitUntil(ProgramTime until);    // let time pass (music, tones)
+
+    Backend& backend_;
+    Options options_;
+    Display display_;
+    Keyboard keyboard_;
+    Speaker speaker_;
+    RandomGenerator random_;
+    ProgramTime now_ = 0;
+};
+
+}  // namespace quatro

@@ -1,0 +1,250 @@
+#include "platform/machine/machine.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/headless/headless_backend.hpp"
+#include "platform/display/picture_file.hpp"
+#include "platform/headless/script.hpp"
+
+namespace quatro {
+namespace {
+
+constexpr double ticksPerSecond = 1193182.0 / 65536.0;
+
+// A machine on the headless backend whose script outlasts every test.
+struct HeadlessMachine {
+    explicit HeadlessMachine(Machine::Options options = {}, std::string_view script = "wait 86400")
+        : backend(parseScript(script), out), machine(backend, std::move(options)) {}
+
+    std::ostringstream out;
+    HeadlessBackend backend;
+    Machine machine;
+};
+
+Machine::Options startingAt(double timeOfDay) {
+    Machine::Options options;
+    options.startTimeOfDay = timeOfDay;
+    return options;
+}
+
+Machine::Options atSpeed(double speed) {
+    Machine::Options options;
+    options.speed = speed;
+    return options;
+}
+
+Machine::Options withPictures(const std::filesystem::path& directory) {
+    Machine::Options options;
+    options.pictureDirectories = {directory};
+    return options;
+}
+
+BlockImage solidBlock(int width, int height) {
+    return {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 1)};
+}
+
+// The game's own loops, as the screens run them.
+void bannerUnrolls(Machine& m) {
+    m.setScreenMode(2);
+    const BlockImage ball = solidBlock(21, 11);
+    for (int y = 10; y <= 100; ++y) {
+        m.placeBlock(72, y, ball);
+        m.placeBlock(553, y, ball);
+        m.setPixel(95, y + 4);
+        m.drawMacro("R458");
+        m.pauseCount(70);
+    }
+}
+
+void ballSteps(Machine& m, int steps) {
+    m.setScreenMode(2);
+    const BlockImage ball = solidBlock(21, 11);
+    for (int step = 0; step < steps; ++step) {
+        for (int image = 0; image < 4; ++image) m.placeBlock(100 + 5 * image, 110, ball);
+        m.pauseCount(200);
+        for (int image = 0; image < 4; ++image) m.placeBlock(100 + 5 * image, 110, ball);
+        m.pollKey();
+    }
+}
+
+void pieceFallsIntoEmptyColumn(Machine& m) {
+    const BlockImage piece = solidBlock(20, 20);
+    for (int y = 45; y <= 159; ++y) {
+        m.placeBlock(163, y, piece);
+        m.placeBlock(163, y, piece);
+    }
+}
+
+void computerThinks(Machine& m, int level) {
+    for (int step = 0; step < 14 * level; ++step) {
+        m.evaluationStep();
+        m.pollKey();
+    }
+}
+
+struct PaceCase {
+    const char* what;
+    std::function<void(Machine&)> run;
+    double fewestSeconds;
+    double mostSeconds;
+};
+
+class PaceTest : public testing::TestWithParam<PaceCase> {};
+
+TEST_P(PaceTest, TakesAHumanPaceOnTheClockOfWork) {
+    HeadlessMachine headless;
+    GetParam().run(headless.machine);
+    const double seconds = toSeconds(headless.machine.now());
+    EXPECT_GE(seconds, GetParam().fewestSeconds) << GetParam().what;
+    EXPECT_LE(seconds, GetParam().mostSeconds) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, PaceTest,
+    testing::Values(PaceCase{"the title's banner unrolls in about 2 s", bannerUnrolls, 1.7, 2.3},
+                    // 20 steps of the ball in 1 to 2 s: 10 to 20 steps a second.
+                    PaceCase{"the ball", [](Machine& m) { ballSteps(m, 20); }, 1.0, 2.0},
+                    PaceCase{"a piece falls into an empty column", pieceFallsIntoEmptyColumn, 0.5, 1.0},
+                    PaceCase{"the computer at level 1", [](Machine& m) { computerThinks(m, 1); }, 0.8, 1.25},
+                    PaceCase{"the computer at level 3", [](Machine& m) { computerThinks(m, 3); }, 2.5, 3.5}));
+
+TEST(Speed, DividesTheCostOfWork) {
+    HeadlessMachine normal;
+    HeadlessMachine twice(atSpeed(2));
+    bannerUnrolls(normal.machine);
+    bannerUnrolls(twice.machine);
+    EXPECT_NEAR(toSeconds(twice.machine.now()), toSeconds(normal.machine.now()) / 2, 1e-6);
+}
+
+TEST(Clock, CountsWholeTimerTicks) {
+    HeadlessMachine headless;
+    Machine& m = headless.machine;
+    // 54.75 ms of work is less than one tick of 54.9 ms; 55 ms is one.
+    m.pauseCount(219);
+    EXPECT_EQ(m.clockSeconds(), 0.0);
+    m.pauseCount(1);
+    EXPECT_NEAR(m.clockSeconds(), 1 / ticksPerSecond, 1e-9);
+    for (int i = 0; i < 50; ++i) {
+        m.pauseCount(1237);
+        const double elapsed = toSeconds(m.now());
+        const double clock = m.clockSeconds();
+        EXPECT_LE(clock, elapsed);
+        EXPECT_GT(clock, elapsed - 1 / ticksPerSecond);
+        EXPECT_NEAR(clock * ticksPerSecond, std::round(clock * ticksPerSecond), 1e-6);
+    }
+}
+
+TEST(Clock, StartsAtTheTimeOfDayAndWrapsAtMidnight) {
+    HeadlessMachine headless(startingAt(23 * 3600 + 59 * 60 + 59));
+    Machine& m = headless.machine;
+    EXPECT_NEAR(m.clockSeconds(), 86399, 1 / ticksPerSecond);
+    m.pauseCount(4 * 2000);  // 2 s
+    EXPECT_NEAR(m.clockSeconds(), 1, 1 / ticksPerSecond);
+}
+
+TEST(WaitKey, HeadlessClockPassesToTheEndOfTheScriptsWait) {
+    HeadlessMachine headless({}, "wait 3\nkeys a\nwait 1");
+    EXPECT_EQ(headless.machine.waitKey(), "a");
+    EXPECT_EQ(headless.machine.now(), fromSeconds(3));
+}
+
+TEST(WaitKey, ReadsAKeyAlreadyTypedWithoutTimePassing) {
+    HeadlessMachine headless;
+    headless.machine.typeKey("x");
+    headless.machine.typeKey(key::extended(key::left));
+    EXPECT_EQ(headless.machine.waitKey(), "x");
+    EXPECT_EQ(headless.machine.pollKey(), key::extended(key::left));
+    EXPECT_EQ(headless.machine.now(), 0);
+}
+
+TEST(Sound, ForegroundMusicMakesTheCallerWait) {
+    HeadlessMachine headless;
+    Machine& m = headless.machine;
+    m.playMusic("T120L4C");  // a quarter note at 120: half a second
+    EXPECT_EQ(m.now(), fromSeconds(0.5));
+    m.playTone(1000, 18.2);
+    EXPECT_NEAR(toSeconds(m.now()), 1.5, 1e-3);
+    m.beep();
+    EXPECT_NEAR(toSeconds(m.now()), 1.75, 1e-3);
+}
+
+TEST(Sound, BackgroundMusicReturnsAtOnceAndPlaysOutOnTheClock) {
+    HeadlessMachine headless;
+    Machine& m = headless.machine;
+    m.playMusic("MBT120L4CDE");
+    EXPECT_EQ(m.now(), 0);
+    EXPECT_GE(m.queuedNotes(), 2);
+    m.pauseCount(4 * 1600);  // 1.6 s: all three quarters have played
+    EXPECT_EQ(m.queuedNotes(), 0);
+}
+
+bool beeped(const Speaker& speaker) {
+    for (const ToneSpan& span : speaker.spans(0, fromSeconds(1))) {
+        if (span.frequency == 800) return true;
+    }
+    return false;
+}
+
+TEST(TypeKey, FullBufferDropsTheKeyWithABeepTheGameDoesNotWaitFor) {
+    HeadlessMachine headless;
+    Machine& m = headless.machine;
+    for (std::size_t i = 0; i < Keyboard::capacity; ++i) m.typeKey(std::string(1, static_cast<char>('a' + i)));
+    EXPECT_FALSE(beeped(m.speaker()));
+    m.typeKey("z");
+    EXPECT_TRUE(beeped(m.speaker()));
+    EXPECT_EQ(m.now(), 0);
+    std::string last;
+    while (!m.keyboard().empty()) last = m.pollKey();
+    EXPECT_EQ(last, std::string(1, static_cast<char>('a' + Keyboard::capacity - 1)));
+}
+
+class PictureSearch : public testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("quatro-machine-test-" + std::to_string(getpid()) + "-" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "work");
+        std::filesystem::create_directories(root / "program");
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(root / "work");
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(root);
+    }
+    static void touch(const std::filesystem::path& file) { std::ofstream(file) << "x"; }
+
+    std::filesystem::path root;
+    std::filesystem::path previous;
+};
+
+TEST_F(PictureSearch, PrefersTheCurrentDirectoryThenThePictureDirectories) {
+    HeadlessMachine headless(withPictures(root / "program"));
+    touch(root / "program" / "ECRAN1");
+    EXPECT_EQ(headless.machine.findPicture("ECRAN1"), root / "program" / "ECRAN1");
+    touch(root / "work" / "ECRAN1");
+    EXPECT_EQ(headless.machine.findPicture("ECRAN1"), "ECRAN1");
+}
+
+TEST_F(PictureSearch, AMissingPictureIsRefusedNamingIt) {
+    HeadlessMachine headless(withPictures(root / "program"));
+    try {
+        headless.machine.loadScreenImage("ECRAN2");
+        FAIL() << "no error";
+    } catch (const PictureError& error) {
+        EXPECT_NE(std::string(error.what()).find("ECRAN2"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace quatro

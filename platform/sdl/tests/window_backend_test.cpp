@@ -1,0 +1,166 @@
+#include "platform/sdl/window_backend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/keyboard/keyboard.hpp"
+#include "platform/display/picture_file.hpp"
+
+namespace quatro {
+namespace {
+
+// No display or sound card in CI.
+class WindowRun : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+};
+
+void pushQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+void pushKeyPress(SDL_Keycode code) {
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.sym = code;
+    SDL_PushEvent(&press);
+}
+
+void pushText(const char* utf8) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strncpy(text.text.text, utf8, sizeof text.text.text - 1);
+    SDL_PushEvent(&text);
+}
+
+std::uint32_t shownPixel(SDL_Window* window, int x, int y) {
+    std::uint32_t pixel = 0;
+    const SDL_Rect one{x, y, 1, 1};
+    SDL_RenderReadPixels(SDL_GetRenderer(window), &one, SDL_PIXELFORMAT_RGB888, &pixel, 4);
+    return pixel & 0xFFFFFF;
+}
+
+TEST_F(WindowRun, ShowsTheScreenInItsColoursAndEndsCleanlyWhenClosed) {
+    bool waitReturned = false;
+    std::string title;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> shown;
+    const int status = runWindow({}, [&](Machine& m) {
+        m.setScreenMode(1);
+        for (int y = 0; y < Display::height; ++y) {
+            for (int x = 0; x < 320; ++x) m.display().putPixel(x, y, x < 160 ? 1 : 2);
+        }
+        m.pauseCount(1);  // a wait: the changed screen is presented
+        SDL_Window* window = SDL_GetWindowFromID(1);
+        ASSERT_NE(window, nullptr);
+        title = SDL_GetWindowTitle(window);
+        SDL_GetWindowSize(window, &width, &height);
+        shown = {shownPixel(window, 240, 360), shownPixel(window, 720, 360)};
+        pushQuit();
+        pushText("x");  // were the close missed, the wait would end on this key
+        m.waitKey();
+        waitReturned = true;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(waitReturned);
+    EXPECT_EQ(title, "Quatro");
+    EXPECT_EQ(width, 960);
+    EXPECT_EQ(height, 720);
+    EXPECT_EQ(shown, (std::vector<std::uint32_t>{0x55FFFF, 0xFF55FF}));
+}
+
+TEST_F(WindowRun, TurnsKeyEventsIntoKeys) {
+    std::vector<std::string> keys;
+    const int status = runWindow({}, [&](Machine& m) {
+        pushKeyPress(SDLK_LEFT);
+        pushText("\xC3\xA7");  // ç
+        pushKeyPress(SDLK_SPACE);
+        pushText(" ");  // comes with the Space press: not a second key
+        pushText("\xE2\x82\xAC");  // € has no place in the code page
+        pushKeyPress(SDLK_RETURN);
+        m.pauseCount(1);  // a wait, which takes in the events
+        for (std::string key = m.pollKey(); !key.empty(); key = m.pollKey()) keys.push_back(key);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(keys, (std::vector<std::string>{key::extended(key::left), "\x87", " ", "\r"}));
+}
+
+TEST_F(WindowRun, APictureErrorEndsWithStatus1) {
+    EXPECT_EQ(runWindow({}, [](Machine&) { throw PictureError("ECRAN1: not found"); }), 1);
+}
+
+// Nothing to show a window on, and no driver asked for by name.
+class NoDisplay : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+            unsetenv(name);
+        }
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(NoDisplay, EndsWithAClearMessageAndStatus1InsteadOfAnUnseenWindow) {
+    bool gameRan = false;
+    testing::internal::CaptureStderr();
+    const int status = runWindow({}, [&](Machine&) { gameRan = true; });
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(gameRan);
+    EXPECT_NE(message.find("quatro: no display"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+TEST(PictureRect, KeepsTheFourByThreeShapeCentredInTheWindow) {
+    struct Case {
+        int width, height;
+        SDL_Rect expected;
+    };
+    for (const Case& c : {Case{960, 720, {0, 0, 960, 720}}, Case{1920, 1080, {240, 0, 1440, 1080}},
+                          Case{800, 1000, {0, 200, 800, 600}}, Case{321, 240, {0, 0, 320, 240}}}) {
+        const SDL_Rect r = pictureRect(c.width, c.height);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}),
+                  (std::vector<int>{c.expected.x, c.expected.y, c.expected.w, c.expected.h}))
+            << c.width << "x" << c.height;
+    }
+}
+
+TEST(KeyForKeyPress, GivesCodesAndScanCodes) {
+    struct Case {
+        SDL_Keycode code;
+        std::string key;
+    };
+    for (const Case& c : {Case{SDLK_RETURN, "\r"}, Case{SDLK_KP_ENTER, "\r"}, Case{SDLK_ESCAPE, "\x1b"},
+                          Case{SDLK_BACKSPACE, "\b"}, Case{SDLK_TAB, "\t"}, Case{SDLK_SPACE, " "},
+                          Case{SDLK_UP, key::extended(72)}, Case{SDLK_LEFT, key::extended(75)},
+                          Case{SDLK_RIGHT, key::extended(77)}, Case{SDLK_DOWN, key::extended(80)},
+                          Case{SDLK_HOME, key::extended(71)}, Case{SDLK_END, key::extended(79)},
+                          Case{SDLK_PAGEUP, key::extended(73)}, Case{SDLK_PAGEDOWN, key::extended(81)},
+                          Case{SDLK_INSERT, key::extended(82)}, Case{SDLK_DELETE, key::extended(83)},
+                          Case{SDLK_F1, key::extended(59)}, Case{SDLK_F10, key::extended(68)},
+                          Case{SDLK_F11, ""}, Case{SDLK_a, ""}, Case{SDLK_LSHIFT, ""}}) {
+        EXPECT_EQ(keyForKeyPress(c.code), c.key) << SDL_GetKeyName(c.code);
+    }
+}
+
+}  // namespace
+}  // namespace quatro

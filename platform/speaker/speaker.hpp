@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock/program_time.hpp"
+
+namespace quatro {
+
+// One stretch of the speaker's output on the program clock; frequency 0 is silence.
+struct ToneSpan {
+    ProgramTime start = 0;
+    ProgramTime end = 0;
+    double frequency = 0;
+
+    bool operator==(const ToneSpan&) const = default;
+};
+
+// The PC speaker: the music macro language with its background note queue,
+// timed on the program clock. The audio device (or a WAV file) only renders
+// what the schedule says is sounding; the game sees the same queue with or
+// without one.
+class Speaker {
+public:
+    static constexpr int queueCapacity = 32;
+
+    // Lets program time pass until the given time and returns the time reached
+    // (the machine's wait: it pumps events, presents and sleeps).
+    using Wait = std::function<ProgramTime(ProgramTime until)>;
+
+    // Plays a macro at `now`, with mode, tempo, octave, length and articulation
+    // carried over from the previous call (initially tempo 120, length 4,
+    // octave 4, normal articulation, foreground). In background mode the notes
+    // are queued and the call returns at once, unless the queue would overflow,
+    // when it waits for room; in foreground mode it waits until they have
+    // played. Returns the program time at which the call ends.
+    ProgramTime playMusic(std::string_view macro, ProgramTime now, const Wait& wait);
+    // Notes and rests still waiting at `now`, not counting the one sounding.
+    int queuedNotes(ProgramTime now) const;
+    // A tone that sounds at once, over any music, for ticks of 1/18.2 s.
+    // Returns its end; the caller waits until then.
+    ProgramTime playTone(double frequency, double ticks, ProgramTime now);
+    // 800 Hz for a quarter of a second; returns its end.
+    ProgramTime beep(ProgramTime now);
+
+    // What sounds from `from` to `to`, in order, gaps as silence (thread-safe).
+    std::vector<ToneSpan> spans(ProgramTime from, ProgramTime to) const;
+    // The end of the last thing scheduled.
+    ProgramTime scheduledUntil() const;
+    // Drops what ended before `before` (the window keeps only what it may still play).
+    void forget(ProgramTime before);
+
+private:
+    // One note or rest: it sounds from start to soundEnd (a rest sounds at
+    // frequency 0) and is silent from there to end.
+    struct Entry {
+        ProgramTime start = 0;
+        ProgramTime soundEnd = 0;
+        ProgramTime end = 0;
+        double frequency = 0;
+    };
+    // The macro state carried from call to call; only the game thread touches it.
+    struct MacroState {
+        int tempo = 120;
+        int length = 4;
+        int octave = 4;
+        int articulationEighths = 7;  // the part of each note that sounds: MN 7/8, MS 6/8, ML 8/8
+        bool background = false;
+    };
+
+    // Schedules one note or rest of `duration` (sounding for `sounding` of it)
+    // after the music already queued, first waiting for room in the queue
+    // (which moves `now`). Returns the end of the entry.
+    ProgramTime enqueue(double frequency, ProgramTime duration, ProgramTime sounding, ProgramTime& now,
+                        const Wait& wait);
+    ProgramTime addTone(double frequency, ProgramTime start, ProgramTime end);
+    // The first entry that has not started sounding at `now`.
+    std::deque<Entry>::const_iterator firstWaitingLocked(ProgramTime now) const;
+    int waitingLocked(ProgramTime now) const;
+    double frequencyAtLocked(ProgramTime t) const;
+
+    MacroState macro_;
+    // The schedule, shared with the audio thread: guarded by mutex_.
+    mutable std::mutex mutex_;
+    std::deque<Entry> music_;  // back to back in time order
+    std::deque<ToneSpan> tones_;   // in time order, never overlapping
+    ProgramTime musicEnd_ = 0;
+    ProgramTime tonesEnd_ = 0;
+};
+
+}  // namespace quatro
