@@ -13,12 +13,13 @@
 
 #include "app/scores_command.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/keyboard/key_names.hpp"
 #include "platform/sdl/window_backend.hpp"
 #include "screens/flow.hpp"
 
 namespace {
 
-constexpr std::string_view usage =
+constexpr std::string_view usageHead =
     "Usage:\n"
     "  quatro [--speed F|max]\n"
     "      play in a window\n"
@@ -32,9 +33,22 @@ constexpr std::string_view usage =
     "--time      the time of day at which the clock starts (default 00:00:00)\n"
     "--audio     write what the speaker played to a WAV file\n"
     "\n"
-    "Script lines: keys TEXT | wait SECONDS | shot FILE.png | text | # comment\n"
-    "  In keys, {Return} {Esc} {Backspace} {Space} {Tab} {Up} {Down} {Left} {Right}\n"
-    "  {Home} {End} {PgUp} {PgDn} {Ins} {Del} {F1}...{F10} name keys; {{ types \"{\".\n";
+    "Script lines: keys TEXT | wait SECONDS | shot FILE.png | text | # comment\n";
+
+// The usage, with the names of the keys a script can type.
+std::string usage() {
+    std::string text(usageHead);
+    std::string line = "  In keys,";
+    for (const quatro::NamedKey& named : quatro::namedKeys()) {
+        const std::string word = " {" + std::string(named.name) + "}";
+        if (line.size() + word.size() > 78) {
+            text += line + '\n';
+            line = " ";
+        }
+        line += word;
+    }
+    return text + line + " name keys; {{ types \"{\".\n";
+}
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -140,7 +154,7 @@ int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) 
         std::cerr << "quatro: cannot read the script " << line.script << '\n';
         return 2;
     }
-    const quatro::HeadlessOptions options{line.startTimeOfDay, line.speed.factor, line.audioFile, {pictures}};
+    const quatro::HeadlessOptions options{{line.startTimeOfDay, line.speed.factor, {pictures}}, line.audioFile};
     return quatro::runHeadless(options, script.str(), playGame, std::cout, std::cerr);
 }
 
@@ -149,7 +163,7 @@ int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--help") {
-        std::cout << usage;
+        std::cout << usage();
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
@@ -163,10 +177,10 @@ int main(int argc, char** argv) {
     try {
         line = parseCommandLine(args);
     } catch (const UsageError& error) {
-        std::cerr << "quatro: " << error.what() << "\n\n" << usage;
+        std::cerr << "quatro: " << error.what() << "\n\n" << usage();
         return 2;
     }
     const std::filesystem::path pictures = programDirectory(argv[0]);
     if (line.headless) return runHeadless(line, pictures);
-    return quatro::runWindow({localTimeOfDay(), line.speed.factor, line.speed.paced, {pictures}}, playGame);
+    return quatro::runWindow({{localTimeOfDay(), line.speed.factor, {pictures}}, line.speed.paced}, playGame);
 }

@@ -102,7 +102,7 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
         return 2;
     }
     HeadlessBackend backend(std::move(commands), out);
-    Machine machine(backend, {options.startTimeOfDay, options.speed, options.pictureDirectories});
+    Machine machine(backend, options.machine);
     // A picture that cannot be read or written, or a sound file that cannot
     // be written, ends the run with its message.
     const auto failed = [&err](const std::runtime_error& error) {

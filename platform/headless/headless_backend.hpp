@@ -15,10 +15,8 @@
 namespace quatro {
 
 struct HeadlessOptions {
-    double startTimeOfDay = 0;  // seconds since midnight when the clock starts
-    double speed = 1;
+    Machine::Options machine;
     std::filesystem::path audioFile;  // empty: no WAV file
-    std::vector<std::filesystem::path> pictureDirectories;
 };
 
 // The screen's text grid: a line "--- screen", then one line for each of the

@@ -1,51 +1,15 @@
 #include "platform/headless/script.hpp"
 
-#include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
+#include "platform/keyboard/key_names.hpp"
 #include "platform/keyboard/typed_text.hpp"
-#include "platform/keyboard/keyboard.hpp"
 
 namespace quatro {
 
 namespace {
-
-struct NamedKey {
-    std::string_view name;
-    std::string key;
-};
-
-const std::vector<NamedKey>& namedKeys() {
-    static const std::vector<NamedKey> keys = [] {
-        std::vector<NamedKey> list{
-            {"Return", std::string(1, key::enter)},
-            {"Esc", std::string(1, key::escape)},
-            {"Backspace", std::string(1, key::backspace)},
-            {"Space", std::string(1, key::space)},
-            {"Tab", std::string(1, '\t')},
-            {"Up", key::extended(key::up)},
-            {"Down", key::extended(key::down)},
-            {"Left", key::extended(key::left)},
-            {"Right", key::extended(key::right)},
-            {"Home", key::extended(key::home)},
-            {"End", key::extended(key::end)},
-            {"PgUp", key::extended(key::pageUp)},
-            {"PgDn", key::extended(key::pageDown)},
-            {"Ins", key::extended(key::insert)},
-            {"Del", key::extended(key::del)},
-        };
-        static constexpr std::array<std::string_view, 10> functionKeys{"F1", "F2", "F3", "F4", "F5",
-                                                                       "F6", "F7", "F8", "F9", "F10"};
-        for (std::size_t i = 0; i < functionKeys.size(); ++i) {
-            list.push_back({functionKeys[i], key::extended(static_cast<char>(key::f1 + static_cast<int>(i)))});
-        }
-        return list;
-    }();
-    return keys;
-}
 
 std::vector<std::string> parseKeys(std::string_view text, int line) {
     std::vector<std::string> keys;
@@ -64,10 +28,9 @@ std::vector<std::string> parseKeys(std::string_view text, int line) {
         const std::size_t close = text.find('}', brace);
         if (close == std::string_view::npos) throw ScriptError(line, "\"{\" without \"}\" (write \"{{\" for a \"{\")");
         const std::string_view name = text.substr(brace + 1, close - brace - 1);
-        const auto& named = namedKeys();
-        const auto found = std::find_if(named.begin(), named.end(), [&](const NamedKey& k) { return k.name == name; });
-        if (found == named.end()) throw ScriptError(line, "unknown key {" + std::string(name) + "}");
-        keys.push_back(found->key);
+        const NamedKey* named = findNamedKey(name);
+        if (named == nullptr) throw ScriptError(line, "unknown key {" + std::string(name) + "}");
+        keys.push_back(named->key);
         at = close + 1;
     }
     if (keys.empty()) throw ScriptError(line, "no keys");

@@ -32,7 +32,7 @@ std::vector<std::filesystem::path> pictureDirectories() {
 // The whole game, as the program plays it, under a script.
 ScriptRun play(const std::string& script) {
     HeadlessOptions options;
-    options.pictureDirectories = pictureDirectories();
+    options.machine.pictureDirectories = pictureDirectories();
     ScriptRun run;
     std::ostringstream out;
     std::ostringstream err;

@@ -96,7 +96,7 @@ Recording readWav(const std::filesystem::path& file) {
 Recording capture(const std::string& script) {
     const auto self = std::filesystem::read_symlink("/proc/self/exe");
     HeadlessOptions options;
-    options.pictureDirectories = {self.parent_path(), self.parent_path().parent_path().parent_path()};
+    options.machine.pictureDirectories = {self.parent_path(), self.parent_path().parent_path().parent_path()};
     options.audioFile = std::filesystem::temp_directory_path() / ("quatro-capture-" + std::to_string(getpid()) + ".wav");
     std::ostringstream out;
     std::ostringstream err;

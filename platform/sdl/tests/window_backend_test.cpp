@@ -1,4 +1,6 @@
 #include "platform/sdl/window_backend.hpp"
+#include "platform/sdl/input.hpp"
+#include "platform/sdl/video.hpp"
 
 #include <gtest/gtest.h>
 
