@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/scores_command.hpp"
+#include "platform/clock/time_of_day.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/keyboard/key_names.hpp"
 #include "platform/sdl/window_backend.hpp"
@@ -33,7 +35,7 @@ constexpr std::string_view usageHead =
     "--time      the time of day at which the clock starts (default 00:00:00)\n"
     "--audio     write what the speaker played to a WAV file\n"
     "\n"
-    "Script lines: keys TEXT | wait SECONDS | shot FILE.png | text | # comment\n";
+    "Script lines: time HH:MM:SS | keys TEXT | wait SECONDS | shot FILE.png | text | # comment\n";
 
 // The usage, with the names of the keys a script can type.
 std::string usage() {
@@ -63,6 +65,7 @@ struct CommandLine {
     bool headless = false;
     std::string script;
     double startTimeOfDay = 0;
+    bool timeGiven = false;
     std::filesystem::path audioFile;
     Speed speed;
 };
@@ -79,23 +82,13 @@ Speed parseSpeed(std::string_view text) {
 }
 
 double parseTimeOfDay(std::string_view text) {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    char colon1 = 0;
-    char colon2 = 0;
-    std::istringstream in{std::string(text)};
-    in >> hours >> colon1 >> minutes >> colon2 >> seconds;
-    if (!in || in.peek() != EOF || text.size() != 8 || colon1 != ':' || colon2 != ':' || hours < 0 || hours > 23 ||
-        minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
-        throw UsageError("--time needs HH:MM:SS");
-    }
-    return hours * 3600.0 + minutes * 60.0 + seconds;
+    const std::optional<double> time = quatro::parseTimeOfDay(text);
+    if (!time) throw UsageError("--time needs HH:MM:SS");
+    return *time;
 }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
-    bool timeGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         const auto value = [&]() -> const std::string& {
@@ -108,7 +101,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.script = value();
         } else if (option == "--time") {
             line.startTimeOfDay = parseTimeOfDay(value());
-            timeGiven = true;
+            line.timeGiven = true;
         } else if (option == "--audio") {
             line.audioFile = value();
         } else if (option == "--speed") {
@@ -117,7 +110,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             throw UsageError("unknown option " + option);
         }
     }
-    if (!line.headless && (!line.script.empty() || timeGiven || !line.audioFile.empty())) {
+    if (!line.headless && (!line.script.empty() || line.timeGiven || !line.audioFile.empty())) {
         throw UsageError("--script, --time and --audio go with --headless");
     }
     if (line.headless && line.script.empty()) throw UsageError("--headless needs --script FILE");
@@ -154,7 +147,8 @@ int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) 
         std::cerr << "quatro: cannot read the script " << line.script << '\n';
         return 2;
     }
-    const quatro::HeadlessOptions options{{line.startTimeOfDay, line.speed.factor, {pictures}}, line.audioFile};
+    const quatro::HeadlessOptions options{
+        {line.startTimeOfDay, line.speed.factor, {pictures}}, line.audioFile, line.timeGiven};
     return quatro::runHeadless(options, script.str(), playGame, std::cout, std::cerr);
 }
 

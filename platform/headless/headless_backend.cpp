@@ -94,15 +94,17 @@ void HeadlessBackend::output(const ScriptCommand& command, const Display& displa
 
 int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
                 const std::function<void(Machine&)>& game, std::ostream& out, std::ostream& err) {
-    std::vector<ScriptCommand> commands;
+    Script script;
     try {
-        commands = parseScript(scriptText);
+        script = parseScript(scriptText);
     } catch (const ScriptError& error) {
         err << "quatro: " << error.what() << '\n';
         return 2;
     }
-    HeadlessBackend backend(std::move(commands), out);
-    Machine machine(backend, options.machine);
+    Machine::Options machineOptions = options.machine;
+    if (script.startTimeOfDay && !options.startTimeFixed) machineOptions.startTimeOfDay = *script.startTimeOfDay;
+    HeadlessBackend backend(std::move(script.commands), out);
+    Machine machine(backend, machineOptions);
     // A picture that cannot be read or written, or a sound file that cannot
     // be written, ends the run with its message.
     const auto failed = [&err](const std::runtime_error& error) {

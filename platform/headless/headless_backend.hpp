@@ -17,6 +17,8 @@ namespace quatro {
 struct HeadlessOptions {
     Machine::Options machine;
     std::filesystem::path audioFile;  // empty: no WAV file
+    // The start time was given (--time): a script's time line does not change it.
+    bool startTimeFixed = false;
 };
 
 // The screen's text grid: a line "--- screen", then one line for each of the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/clock/time_of_day.hpp"
 #include "platform/keyboard/key_names.hpp"
 #include "platform/keyboard/typed_text.hpp"
 
@@ -80,8 +81,8 @@ ScriptCommand parseLine(std::string_view text, int line) {
 ScriptError::ScriptError(int line, const std::string& what)
     : std::runtime_error("script line " + std::to_string(line) + ": " + what), line_(line) {}
 
-std::vector<ScriptCommand> parseScript(std::string_view text) {
-    std::vector<ScriptCommand> commands;
+Script parseScript(std::string_view text) {
+    Script script;
     int line = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
@@ -92,9 +93,19 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
         if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
         const std::size_t first = content.find_first_not_of(" \t");
         if (first == std::string_view::npos || content[first] == '#') continue;
-        commands.push_back(parseLine(content.substr(first), line));
+        content = content.substr(first);
+        if (content.starts_with("time ")) {
+            const std::optional<double> time = parseTimeOfDay(content.substr(5));
+            if (!time) throw ScriptError(line, "time needs HH:MM:SS");
+            if (!script.commands.empty() || script.startTimeOfDay) {
+                throw ScriptError(line, "time goes once, before the other commands");
+            }
+            script.startTimeOfDay = time;
+            continue;
+        }
+        script.commands.push_back(parseLine(content, line));
     }
-    return commands;
+    return script;
 }
 
 }  // namespace quatro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 namespace quatro {
 
 // One line of a headless script:
+//   time HH:MM:SS  the time of day at which the clock starts (first line only)
 //   keys TEXT      queue keys: characters as typed, {Name} for a named key, {{ for "{"
 //   wait SECONDS   let the program run that long on its own clock (at most a day)
 //   shot FILE      write the screen to a PNG file
@@ -24,6 +26,12 @@ struct ScriptCommand {
     std::string file;               // shot
 };
 
+// A whole script: its start time, if it sets one, and the commands that run.
+struct Script {
+    std::optional<double> startTimeOfDay;
+    std::vector<ScriptCommand> commands;
+};
+
 class ScriptError : public std::runtime_error {
 public:
     ScriptError(int line, const std::string& what);
@@ -35,6 +43,6 @@ private:
 
 // Reads the whole script, so that nothing runs when any line is bad.
 // Throws ScriptError naming the first line it cannot read.
-std::vector<ScriptCommand> parseScript(std::string_view text);
+Script parseScript(std::string_view text);
 
 }  // namespace quatro

@@ -25,7 +25,7 @@ struct KeysCase {
 class ScriptKeys : public ::testing::TestWithParam<KeysCase> {};
 
 TEST_P(ScriptKeys, GiveTheKeysTheKeyboardHolds) {
-    const auto commands = parseScript(GetParam().line);
+    const auto commands = parseScript(GetParam().line).commands;
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::keys);
     EXPECT_EQ(commands[0].keys, GetParam().keys);
@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
                                          BadLine{"keys {Return", "{{"}, BadLine{"keys", "no keys"},
                                          BadLine{"keys \xE2\x82\xAC", "cannot be typed"},  // €
                                          BadLine{"keys \xFF", "cannot be typed"}, BadLine{"shot", "file name"},
-                                         BadLine{"text now", "text"}));
+                                         BadLine{"text now", "text"},
+                                         BadLine{"time 25:00:00", "HH:MM:SS"},
+                                         BadLine{"time 10:00:00", "before the other commands"}));
 
 struct Png {
     int width = 0;
@@ -197,6 +199,25 @@ TEST_F(HeadlessRun, SameScriptGivesByteIdenticalTextPictureAndSound) {
     // 2.5 s of 16-bit samples, and the notes are in them.
     EXPECT_GT(sounds[0].size(), 200000u);
     EXPECT_NE(sounds[0].find_first_not_of('\0', 44), std::string::npos);
+}
+
+TEST(ScriptTime, SetsTheStartTimeUnlessTheCommandLineGaveOne) {
+    struct Case {
+        bool fixed;
+        double expected;
+    };
+    for (const Case c : {Case{false, 36000}, Case{true, 3600}}) {
+        HeadlessOptions options;
+        options.machine.startTimeOfDay = 3600;
+        options.startTimeFixed = c.fixed;
+        double seen = -1;
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = runHeadless(
+            options, "# a session\ntime 10:00:00\nwait 1\n", [&](Machine& m) { seen = m.clockSeconds(); }, out, err);
+        EXPECT_EQ(status, 0) << err.str();
+        EXPECT_NEAR(seen, c.expected, 0.06) << c.fixed;  // the clock counts in timer ticks
+    }
 }
 
 TEST_F(HeadlessRun, TheGameEndingItselfEndsTheRunAndTheRestShowsTheFinalScreen) {

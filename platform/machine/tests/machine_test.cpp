@@ -22,7 +22,7 @@ constexpr double ticksPerSecond = 1193182.0 / 65536.0;
 // A machine on the headless backend whose script outlasts every test.
 struct HeadlessMachine {
     explicit HeadlessMachine(Machine::Options options = {}, std::string_view script = "wait 86400")
-        : backend(parseScript(script), out), machine(backend, std::move(options)) {}
+        : backend(parseScript(script).commands, out), machine(backend, std::move(options)) {}
 
     std::ostringstream out;
     HeadlessBackend backend;
