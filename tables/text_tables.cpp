@@ -15,6 +15,8 @@ constexpr std::size_t separatorCount = 12;
 constexpr std::size_t instructionCount = 18;
 constexpr std::size_t remarkCount = 10;
 
+// The tables as they are laid out, a row a record.
+// clang-format off
 constexpr std::array items = std::to_array<std::string_view>({
     // Scoring patterns, player 1 then player 2.
     "1111", " 111", "1 11", "11 1", "111 ", "  11", " 1 1", " 11 ", "1  1", "1 1 ", "11  ", "1   ", " 1  ", "  1 ", "   1",
@@ -90,6 +92,7 @@ constexpr std::array items = std::to_array<std::string_view>({
     "NAO SE PREOCUPE QUE EU", "NAO TENHO NENHUM VIRUS!", "",
     "LEMBRE-ME PARA EU TER UMA", "PALAVRINHA COM OS MEUS", "PROGRAMADORES!",
 });
+// clang-format on
 
 constexpr std::size_t remarkSetItems = remarkSetCount * remarksPerSet * linesPerRemark;
 static_assert(items.size() ==

@@ -9,6 +9,7 @@ namespace quatro {
 namespace {
 
 // Code page 860 (Portuguese): bytes 0x80..0xFF. Below 0x80 it is ASCII.
+// clang-format off
 constexpr std::array<char32_t, 128> upperHalf = {
     // 0x80
     U'Ç', U'ü', U'é', U'â', U'ã', U'à', U'Á', U'ç', U'ê', U'Ê', U'è', U'Í', U'Ô', U'ì', U'Ã', U'Â',
@@ -24,6 +25,7 @@ constexpr std::array<char32_t, 128> upperHalf = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 void appendUtf8(std::string& out, char32_t c) {
     const auto byte = [&out](std::uint32_t value) { out += static_cast<char>(value); };
