@@ -10,12 +10,13 @@
 #include "platform/display/picture_file.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::textRow;
+using test_support::ScriptedBackend;
+using test_support::textRow;
 
 const std::filesystem::path committedPictures = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "pictures";
 

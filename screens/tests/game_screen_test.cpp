@@ -13,14 +13,15 @@
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::textRow;
-using testing::enterKey;
-using testing::escapeKey;
-using testing::spaceKey;
+using test_support::textRow;
+using test_support::enterKey;
+using test_support::escapeKey;
+using test_support::spaceKey;
 
 const std::filesystem::path committedPictures = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "pictures";
 

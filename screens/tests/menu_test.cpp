@@ -6,12 +6,13 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::textRow;
+using test_support::ScriptedBackend;
+using test_support::textRow;
 
 // The menu run on its own with keys typed ahead; it either leaves (the
 // screen it names) or is stopped after a second of program time.

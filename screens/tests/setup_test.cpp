@@ -7,15 +7,16 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::textRow;
-using testing::enterKey;
-using testing::escapeKey;
-using testing::spaceKey;
+using test_support::ScriptedBackend;
+using test_support::textRow;
+using test_support::enterKey;
+using test_support::escapeKey;
+using test_support::spaceKey;
 
 // Setup run with keys typed ahead; stopped (nothing) when it waits past 5 s.
 class SetupTest : public ::testing::Test {

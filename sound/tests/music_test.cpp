@@ -10,8 +10,8 @@
 namespace quatro {
 namespace {
 
-using testing::closingTuneNotes;
-using testing::expectNotes;
+using test_support::closingTuneNotes;
+using test_support::expectNotes;
 
 // Lets the program clock run as fast as it goes; nothing here waits for keys.
 class FreeRunning : public Backend {
@@ -85,10 +85,10 @@ TEST_F(MusicTest, ThemeCyclesThroughItsPartsWithoutGaps) {
     auto spans = machine.speaker().spans(0, machine.now());
     ProgramTime t = firstSound();
     ASSERT_EQ(t, 0) << "the first poll starts the theme at once";
-    t = expectNotes(spans, t, testing::themePart1Notes(), 200, "part 1");
-    t = expectNotes(spans, t, testing::themePart2Notes(), 200, "part 2");
-    t = expectNotes(spans, t, testing::themePart3Notes(), 200, "part 3");
-    expectNotes(spans, t, testing::themePart2Notes(), 200, "part 1 again, its opening");
+    t = expectNotes(spans, t, test_support::themePart1Notes(), 200, "part 1");
+    t = expectNotes(spans, t, test_support::themePart2Notes(), 200, "part 2");
+    t = expectNotes(spans, t, test_support::themePart3Notes(), 200, "part 3");
+    expectNotes(spans, t, test_support::themePart2Notes(), 200, "part 1 again, its opening");
 }
 
 TEST_F(MusicTest, ThemeStopsWhenThePollsMissTheLastNote) {
