@@ -41,8 +41,7 @@ using ColumnScores = std::array<float, boardColumns + 1>;
 
 // The seven column scores of a position at a level (index 1..7), exactly as
 // the computer player computes them, without remarks, marquee or key polls.
-ColumnScores columnScores(const PatternTables& tables, const LinesString& lines, const ColumnHeights& heights,
-                          int level);
+ColumnScores columnScores(const PatternTables& tables, const Board& board, int level);
 
 // The columns that share the best score, in order (column[1..count]).
 struct CandidateColumns {
@@ -58,8 +57,7 @@ struct ThinkingState {
 };
 
 // The computer's column, or nothing when Esc was pressed while it thought.
-std::optional<int> chooseComputerColumn(const PatternTables& tables, const LinesString& lines,
-                                        const ColumnHeights& heights, const ThinkingState& state,
+std::optional<int> chooseComputerColumn(const PatternTables& tables, const Board& board, const ThinkingState& state,
                                         ThinkingHost& host);
 
 }  // namespace quatro

@@ -18,8 +18,7 @@ struct GameSettings {
     std::string demoMarquee;      // the demonstration's scrolling text
 
     // The game being played.
-    LinesString lines = emptyLinesString();
-    ColumnHeights columnHeight{};
+    Board board;
     int moveNumber = 0;
     int gameDrawn = 0;
     int selectedColumn = 1;

@@ -16,7 +16,7 @@ std::optional<int> choosePlayableColumn(const GameSettings& settings, TurnScreen
     for (;;) {
         const std::optional<int> column =
             computerChooses(settings) ? screen.chooseComputerColumn() : screen.chooseColumnByKeys();
-        if (!column || settings.columnHeight[static_cast<std::size_t>(*column)] != boardRows) return column;
+        if (!column || !settings.board.full(*column)) return column;
         screen.eraseColumnCursor(*column);
     }
 }
@@ -31,15 +31,15 @@ GameOutcome playGame(GameSettings& settings, TurnScreen& screen) {
         if (!column) return GameOutcome::abandoned;
         settings.selectedColumn = *column;
 
-        int& height = settings.columnHeight[static_cast<std::size_t>(settings.selectedColumn)];
+        int& height = settings.board.columnHeight[static_cast<std::size_t>(settings.selectedColumn)];
         ++height;
         settings.moveRow = height;
         settings.moveColumn = settings.selectedColumn;
         if (settings.demoMode == 0) screen.clearMessageLine();
         screen.animateDrop(settings.currentPlayer, settings.moveRow, settings.moveColumn);
         screen.eraseColumnCursor(settings.selectedColumn);
-        placePiece(settings.lines, settings.moveRow, settings.moveColumn, settings.currentPlayer);
-        if (fourInLine(settings.lines)) return GameOutcome::won;
+        placePiece(settings.board.lines, settings.moveRow, settings.moveColumn, settings.currentPlayer);
+        if (fourInLine(settings.board.lines)) return GameOutcome::won;
 
         settings.currentPlayer = settings.currentPlayer == 1 ? 2 : 1;
         if (settings.moveNumber == lastMove) {

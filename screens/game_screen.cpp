@@ -109,7 +109,7 @@ std::optional<int> GameScreen::chooseComputerColumn() {
     GameSettings& settings = session_.settings;
     MachineThinkingHost host(session_.machine);
     const ThinkingState state{settings.level, settings.demoMode, &settings.demoMarquee};
-    return quatro::chooseComputerColumn(session_.tables, settings.lines, settings.columnHeight, state, host);
+    return quatro::chooseComputerColumn(session_.tables, settings.board, state, host);
 }
 
 Screen playGameScreen(Session& session) {

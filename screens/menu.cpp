@@ -46,7 +46,7 @@ Screen mainMenu(Session& session) {
     GameSettings& settings = session.settings;
     settings.demoMode = 0;
     settings.gameDrawn = 0;
-    settings.columnHeight = {};
+    settings.board.columnHeight = {};
     drawMenu(machine, settings.twoPlayers);
     for (;;) {
         const std::string key = machine.pollKey();

@@ -66,8 +66,8 @@ TEST(PlayGame, ComputerMovingFirstThenThePerson) {
         "arrow 1", "keys 3",  "clear",      "drop 1 1,3", "erase 3", "arrow 2", "computer 0",
     };
     EXPECT_EQ(screen.log, expected);
-    EXPECT_EQ(settings.lines.at(rowPosition(1, 4)), '2');
-    EXPECT_EQ(settings.lines.at(rowPosition(1, 3)), '1');
+    EXPECT_EQ(settings.board.lines.at(rowPosition(1, 4)), '2');
+    EXPECT_EQ(settings.board.lines.at(rowPosition(1, 3)), '1');
     EXPECT_EQ(settings.moveNumber, 3);
 }
 
@@ -80,7 +80,7 @@ TEST(PlayGame, FullColumnIsRefusedSilently) {
     screen.keyColumns = {1, 1, 1, 1, 2, 0};
     screen.computerColumns = {1, 1, 1, 1, 5};
     EXPECT_EQ(playGame(settings, screen), GameOutcome::abandoned);
-    EXPECT_EQ(settings.columnHeight[1], 6);
+    EXPECT_EQ(settings.board.columnHeight[1], 6);
     EXPECT_EQ(settings.moveNumber, 9);
     const std::vector<std::string> fromMove7(screen.log.end() - 16, screen.log.end());
     const std::vector<std::string> expected = {
@@ -109,9 +109,9 @@ TEST(PlayGame, TwoPeopleBothUseTheKeys) {
     ScriptedScreen screen;
     screen.keyColumns = columnsOf("7170");
     EXPECT_EQ(playGame(settings, screen), GameOutcome::abandoned);
-    EXPECT_EQ(settings.lines.at(columnPosition(1, 7)), '2');
-    EXPECT_EQ(settings.lines.at(columnPosition(1, 1)), '1');
-    EXPECT_EQ(settings.lines.at(columnPosition(2, 7)), '2');
+    EXPECT_EQ(settings.board.lines.at(columnPosition(1, 7)), '2');
+    EXPECT_EQ(settings.board.lines.at(columnPosition(1, 1)), '1');
+    EXPECT_EQ(settings.board.lines.at(columnPosition(2, 7)), '2');
     EXPECT_TRUE(screen.computerColumns.empty());
 }
 
@@ -148,8 +148,8 @@ TEST(PlayGame, FullBoardWithoutFourIsADrawAfterTheSwitch) {
         EXPECT_EQ(settings.gameDrawn, 1);
         EXPECT_EQ(settings.currentPlayer, first);
         EXPECT_EQ(settings.moveNumber, 42);
-        EXPECT_FALSE(fourInLine(settings.lines));
-        EXPECT_EQ(settings.lines.view().find(' '), std::string_view::npos);
+        EXPECT_FALSE(fourInLine(settings.board.lines));
+        EXPECT_EQ(settings.board.lines.view().find(' '), std::string_view::npos);
     }
 }
 
@@ -159,7 +159,7 @@ TEST(PlayGame, EscLeavesAtOnce) {
     screen.keyColumns = {0};
     EXPECT_EQ(playGame(settings, screen), GameOutcome::abandoned);
     EXPECT_EQ(screen.log, (std::vector<std::string>{"screen", "arrow 1", "keys 0"}));
-    EXPECT_EQ(settings.lines, emptyLinesString());
+    EXPECT_EQ(settings.board.lines, emptyLinesString());
 }
 
 }  // namespace

@@ -277,8 +277,8 @@ TEST_F(GameScreenTest, EnterOnAFullColumnBringsTheCursorBackToColumn1) {
     };
     EXPECT_EQ(playGameScreen(session), Screen::menu);
     EXPECT_EQ(checks, 2);
-    EXPECT_EQ(settings.columnHeight[1], 6);
-    EXPECT_EQ(settings.columnHeight[2], 0);
+    EXPECT_EQ(settings.board.columnHeight[1], 6);
+    EXPECT_EQ(settings.board.columnHeight[2], 0);
 }
 
 TEST_F(GameScreenTest, EscWhileChoosingLeavesForTheMenu) {
@@ -286,7 +286,7 @@ TEST_F(GameScreenTest, EscWhileChoosingLeavesForTheMenu) {
     machine.typeKey(spaceKey);
     machine.typeKey(escapeKey);
     EXPECT_EQ(playGameScreen(session), Screen::menu);
-    EXPECT_EQ(settings.columnHeight[2], 0);
+    EXPECT_EQ(settings.board.columnHeight[2], 0);
 }
 
 TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
@@ -295,7 +295,7 @@ TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
     settings.playerName[2] = "COMPUTADOR";
     machine.typeKey(escapeKey);
     EXPECT_EQ(playGameScreen(session), Screen::menu);
-    for (int column = 1; column <= 7; ++column) EXPECT_EQ(settings.columnHeight[static_cast<std::size_t>(column)], 0);
+    for (int column = 1; column <= 7; ++column) EXPECT_EQ(settings.board.columnHeight[static_cast<std::size_t>(column)], 0);
 }
 
 // The person always plays the leftmost column with room; the computer answers.
@@ -307,16 +307,16 @@ TEST_F(GameScreenTest, OnePlayerGameRunsToAResult) {
     int personMoves = 0;
     backend.onKeyWait = [&](Machine& m) {
         int column = 1;
-        while (settings.columnHeight[static_cast<std::size_t>(column)] == 6) ++column;
+        while (settings.board.columnHeight[static_cast<std::size_t>(column)] == 6) ++column;
         for (const std::string& k : keysForColumn(column)) m.typeKey(k);
         ++personMoves;
     };
     EXPECT_EQ(playGameScreen(session), Screen::endOfGame);
     int pieces = 0;
-    for (int column = 1; column <= 7; ++column) pieces += settings.columnHeight[static_cast<std::size_t>(column)];
+    for (int column = 1; column <= 7; ++column) pieces += settings.board.columnHeight[static_cast<std::size_t>(column)];
     EXPECT_EQ(pieces, settings.moveNumber);
     EXPECT_EQ(personMoves, (settings.moveNumber + 1) / 2);  // the person moved first
-    EXPECT_EQ(fourInLine(settings.lines), settings.gameDrawn == 0);
+    EXPECT_EQ(fourInLine(settings.board.lines), settings.gameDrawn == 0);
     EXPECT_EQ(litIn(arrowPlace(settings.currentPlayer)), settings.gameDrawn == 0 ? 30 : 0);
 }
 

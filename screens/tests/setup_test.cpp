@@ -193,10 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SetupTest, CommonPartPreparesTheBoardModeAndMarquee) {
     settings.twoPlayers = 1;
-    settings.lines.set(1, '1');
+    settings.board.lines.set(1, '1');
     settings.level = 2;
     EXPECT_EQ(run({"A", enterKey, "B", enterKey, "2", enterKey}), Screen::game);
-    EXPECT_EQ(settings.lines, emptyLinesString());
+    EXPECT_EQ(settings.board.lines, emptyLinesString());
     EXPECT_EQ(machine.display().screenMode(), 1);
     EXPECT_EQ(settings.level, 2);  // no level screen for two players
     EXPECT_EQ(settings.currentPlayer, 2);
