@@ -222,15 +222,13 @@ void remarkStep(ThinkingHost& host) {
     host.seedRandom(host.clockSeconds());
     const int number = static_cast<int>(std::floor(host.randomFraction() * 10)) + 1;
     const std::string_view remark = computerRemark(number);
-    host.locateCursor(3, static_cast<int>(nearestInteger(21 - static_cast<double>(remark.size()) / 2)));
-    host.printText(remark, true);
+    host.printOnMessageLine(static_cast<int>(nearestInteger(21 - static_cast<double>(remark.size()) / 2)), remark);
 }
 
 // Moves during the first two seconds of every four of the clock.
 void marqueeStep(std::string& marquee, ThinkingHost& host) {
     if (nearestInteger(host.clockSeconds() * 0.25) != std::floor(host.clockSeconds() * 0.25)) return;
-    host.locateCursor(3, 3);
-    host.printText(std::string_view(marquee).substr(0, 36), true);
+    host.printOnMessageLine(3, std::string_view(marquee).substr(0, 36));
     if (!marquee.empty()) std::rotate(marquee.begin(), marquee.begin() + 1, marquee.end());
 }
 

@@ -9,13 +9,15 @@
 
 namespace quatro {
 
-// What the computer player reaches of the machine while it thinks. The game
-// gives it the real machine; tests give it a fake.
+// What the computer player reaches while it thinks: the game screen's
+// message line for its remarks and the marquee, the keyboard for Esc, the
+// clock and the random generator. The game gives it the game screen; tests
+// give it a fake.
 class ThinkingHost {
 public:
     virtual ~ThinkingHost() = default;
-    virtual void locateCursor(int row, int column) = 0;
-    virtual void printText(std::string_view text, bool lineEnd) = 0;
+    // Prints the text from `column` of the message line (text row 3), with a line end.
+    virtual void printOnMessageLine(int column, std::string_view text) = 0;
     virtual void seedRandom(double seed) = 0;
     virtual double clockSeconds() = 0;
     virtual double randomFraction() = 0;  // 0 <= value < 1

@@ -11,8 +11,7 @@ namespace {
 // A host that costs nothing: no key, no remark, no clock.
 class IdleHost : public ThinkingHost {
 public:
-    void locateCursor(int, int) override {}
-    void printText(std::string_view, bool) override {}
+    void printOnMessageLine(int, std::string_view) override {}
     void seedRandom(double) override {}
     double clockSeconds() override { return 0; }
     double randomFraction() override { return 0; }

@@ -39,9 +39,8 @@ private:
 class FakeThinkingHost : public ThinkingHost {
 public:
     struct Print {
-        int row = 0, column = 0;
+        int column = 0;  // of the message line
         std::string text;
-        bool lineEnd = false;
     };
 
     double clock = 0;
@@ -54,13 +53,7 @@ public:
     int steps = 0;
     int polls = 0;
 
-    void locateCursor(int row, int column) override {
-        cursorRow_ = row;
-        cursorColumn_ = column;
-    }
-    void printText(std::string_view text, bool lineEnd) override {
-        prints.push_back({cursorRow_, cursorColumn_, std::string(text), lineEnd});
-    }
+    void printOnMessageLine(int column, std::string_view text) override { prints.push_back({column, std::string(text)}); }
     void seedRandom(double seed) override {
         seeds.push_back(seed);
         generator.seed(seed);
@@ -83,10 +76,6 @@ public:
         ++steps;
         clock += stepSeconds;
     }
-
-private:
-    int cursorRow_ = 0;
-    int cursorColumn_ = 0;
 };
 
 }  // namespace quatro

@@ -59,6 +59,7 @@ protected:
     Machine machine;
     Session session;
     GameSettings& settings = session.settings;
+    GameInProgress& game = session.game;
 };
 
 Remark padded(const Remark& remark) {
@@ -96,7 +97,7 @@ class Results : public EndOfGameTest, public ::testing::WithParamInterface<Resul
 
 TEST_P(Results, ShowTheBannerARemarkAndTheClosingPrompt) {
     const ResultCase& c = GetParam();
-    settings.gameDrawn = c.gameDrawn;
+    game.gameDrawn = c.gameDrawn;
     settings.twoPlayers = c.twoPlayers;
     settings.currentPlayer = c.currentPlayer;
     settings.level = c.level;
@@ -162,7 +163,7 @@ TEST(EndOfGameRemarks, AllThreeOfASetAreDrawn) {
         Machine machine(backend, {36000.0 + start * 0.7, 1, {committedPictures}});
         Session session(machine);
         session.settings.twoPlayers = 1;
-        session.settings.gameDrawn = 1;
+        session.game.gameDrawn = 1;
         backend.keyAt(0, "k");
         backend.keyAt(0, "k");
         endOfGame(session);
@@ -175,7 +176,7 @@ TEST(EndOfGameRemarks, AllThreeOfASetAreDrawn) {
 // The closing picture ends as a double frame from x 0 to 310: the strip
 // repeated over x 0..194, the block at x 195..310, the left side closed.
 TEST_F(EndOfGameTest, ClosingPictureSlidesOpen) {
-    settings.gameDrawn = 1;
+    game.gameDrawn = 1;
     EXPECT_EQ(run(2), Screen::menu);
     Display closing;
     loadPicture(committedPictures / "ECRAN2", closing);

@@ -37,8 +37,7 @@ ScriptRun play(const std::string& script) {
     std::ostringstream out;
     std::ostringstream err;
     run.status = runHeadless(options, script, [&](Machine& machine) {
-        checkPictures(machine);
-        runGame(machine);
+        runProgram(machine);
         run.gameEnded = true;
     }, out, err);
     run.errors = err.str();

@@ -115,6 +115,7 @@ protected:
     Machine machine;
     Session session;
     GameSettings& settings = session.settings;
+    GameInProgress& game = session.game;
     GameScreen screen;
     Display picture;
 };
@@ -179,7 +180,8 @@ TEST_F(GameScreenTest, ErasingTheCursorRestoresThePicture) {
     screen.showGameScreen();
     const Display before = display();
     for (int column = 1; column <= 7; ++column) {
-        screen.drawColumnCursor(column);
+        for (const std::string& k : keysForColumn(column)) machine.typeKey(k);
+        ASSERT_EQ(screen.chooseColumnByKeys(), column);  // the cursor stays under it
         screen.eraseColumnCursor(column);
         screen.eraseColumnCursor(column);  // where none stands, nothing changes
     }
@@ -192,6 +194,16 @@ TEST_F(GameScreenTest, ClearMessageLineBlanksRow3) {
     machine.printText(std::string(40, 'X'), true);
     screen.clearMessageLine();
     EXPECT_EQ(textRow(display(), 3), "XX" + std::string(36, ' ') + "XX");
+}
+
+// The computer's remarks and the marquee: from the column given on row 3,
+// with a line end.
+TEST_F(GameScreenTest, PrintsOnTheMessageLine) {
+    screen.showGameScreen();
+    screen.printOnMessageLine(12, "NAO FACA BATOTA!");
+    EXPECT_EQ(textRow(display(), 3).substr(11, 17), "NAO FACA BATOTA! ");
+    EXPECT_EQ(machine.cursorRow(), 4);
+    EXPECT_EQ(machine.cursorColumn(), 1);
 }
 
 struct DropCase {
@@ -228,10 +240,10 @@ TEST_F(GameScreenTest, TwoPlayerWinEndsTheGameWithTheWinner) {
     settings.twoPlayers = 1;
     settings.currentPlayer = 1;
     playColumns({1, 2, 1, 2, 1, 2, 1});
-    EXPECT_EQ(playGameScreen(session), Screen::endOfGame);
+    EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
     EXPECT_EQ(settings.currentPlayer, 1);
-    EXPECT_EQ(settings.gameDrawn, 0);
-    EXPECT_EQ(settings.moveNumber, 7);
+    EXPECT_EQ(game.gameDrawn, 0);
+    EXPECT_EQ(game.moveNumber, 7);
     EXPECT_EQ(litIn(cursorPlace(1)), 0);  // erased after the drop
     EXPECT_EQ(litIn(arrowPlace(1)), 30);
 }
@@ -242,8 +254,8 @@ TEST_F(GameScreenTest, TwoPlayerDrawAfterTheFortySecondMove) {
     std::deque<int> columns;
     for (const char c : std::string("141724165222235463442116413773377573556656")) columns.push_back(c - '0');
     playColumns(columns);
-    EXPECT_EQ(playGameScreen(session), Screen::endOfGame);
-    EXPECT_EQ(settings.gameDrawn, 1);
+    EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
+    EXPECT_EQ(game.gameDrawn, 1);
     EXPECT_EQ(settings.currentPlayer, 1);
     // Every hole now shows a piece.
     for (int column = 1; column <= 7; ++column)
@@ -270,23 +282,23 @@ TEST_F(GameScreenTest, EnterOnAFullColumnBringsTheCursorBackToColumn1) {
             ++checks;
             EXPECT_EQ(litIn(cursorPlace(1)), 37);
             for (int column = 2; column <= 7; ++column) EXPECT_EQ(litIn(cursorPlace(column)), 0) << column;
-            EXPECT_EQ(settings.moveNumber, 7);
+            EXPECT_EQ(game.moveNumber, 7);
             EXPECT_EQ(litIn(arrowPlace(1)), 30);
             m.typeKey(escapeKey);
         }
     };
-    EXPECT_EQ(playGameScreen(session), Screen::menu);
+    EXPECT_EQ(runTurnLoop(session), Screen::menu);
     EXPECT_EQ(checks, 2);
-    EXPECT_EQ(settings.board.columnHeight[1], 6);
-    EXPECT_EQ(settings.board.columnHeight[2], 0);
+    EXPECT_EQ(game.board.columnHeight[1], 6);
+    EXPECT_EQ(game.board.columnHeight[2], 0);
 }
 
 TEST_F(GameScreenTest, EscWhileChoosingLeavesForTheMenu) {
     settings.twoPlayers = 1;
     machine.typeKey(spaceKey);
     machine.typeKey(escapeKey);
-    EXPECT_EQ(playGameScreen(session), Screen::menu);
-    EXPECT_EQ(settings.board.columnHeight[2], 0);
+    EXPECT_EQ(runTurnLoop(session), Screen::menu);
+    EXPECT_EQ(game.board.columnHeight[2], 0);
 }
 
 TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
@@ -294,8 +306,8 @@ TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
     settings.currentPlayer = 2;
     settings.playerName[2] = "COMPUTADOR";
     machine.typeKey(escapeKey);
-    EXPECT_EQ(playGameScreen(session), Screen::menu);
-    for (int column = 1; column <= 7; ++column) EXPECT_EQ(settings.board.columnHeight[static_cast<std::size_t>(column)], 0);
+    EXPECT_EQ(runTurnLoop(session), Screen::menu);
+    for (int column = 1; column <= 7; ++column) EXPECT_EQ(game.board.columnHeight[static_cast<std::size_t>(column)], 0);
 }
 
 // The person always plays the leftmost column with room; the computer answers.
@@ -307,17 +319,17 @@ TEST_F(GameScreenTest, OnePlayerGameRunsToAResult) {
     int personMoves = 0;
     backend.onKeyWait = [&](Machine& m) {
         int column = 1;
-        while (settings.board.columnHeight[static_cast<std::size_t>(column)] == 6) ++column;
+        while (game.board.columnHeight[static_cast<std::size_t>(column)] == 6) ++column;
         for (const std::string& k : keysForColumn(column)) m.typeKey(k);
         ++personMoves;
     };
-    EXPECT_EQ(playGameScreen(session), Screen::endOfGame);
+    EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
     int pieces = 0;
-    for (int column = 1; column <= 7; ++column) pieces += settings.board.columnHeight[static_cast<std::size_t>(column)];
-    EXPECT_EQ(pieces, settings.moveNumber);
-    EXPECT_EQ(personMoves, (settings.moveNumber + 1) / 2);  // the person moved first
-    EXPECT_EQ(fourInLine(settings.board.lines), settings.gameDrawn == 0);
-    EXPECT_EQ(litIn(arrowPlace(settings.currentPlayer)), settings.gameDrawn == 0 ? 30 : 0);
+    for (int column = 1; column <= 7; ++column) pieces += game.board.columnHeight[static_cast<std::size_t>(column)];
+    EXPECT_EQ(pieces, game.moveNumber);
+    EXPECT_EQ(personMoves, (game.moveNumber + 1) / 2);  // the person moved first
+    EXPECT_EQ(fourInLine(game.board.lines), game.gameDrawn == 0);
+    EXPECT_EQ(litIn(arrowPlace(settings.currentPlayer)), game.gameDrawn == 0 ? 30 : 0);
 }
 
 }  // namespace

@@ -100,10 +100,7 @@ Recording capture(const std::string& script) {
     options.audioFile = std::filesystem::temp_directory_path() / ("quatro-capture-" + std::to_string(getpid()) + ".wav");
     std::ostringstream out;
     std::ostringstream err;
-    const int status = runHeadless(options, script, [](Machine& machine) {
-        checkPictures(machine);
-        runGame(machine);
-    }, out, err);
+    const int status = runHeadless(options, script, runProgram, out, err);
     EXPECT_EQ(status, 0) << err.str();
     Recording recording = readWav(options.audioFile);
     std::filesystem::remove(options.audioFile);
