@@ -262,12 +262,14 @@ TEST(ChooseComputerColumn, NoRemarkUpToAnEvenChance) {
     EXPECT_EQ(host.seeds.size(), 2u);  // the remark's draw and the choice
 }
 
-// The two reseeds of the remark step read the same clock; with the
-// platform's rule the second draw still reaches every remark.
-TEST(ChooseComputerColumn, EveryRemarkCanAppearOnAFrozenClock) {
+// The two reseeds of the remark step read the same clock (it moves only
+// while the computer works); with the platform's generator the second draw
+// still reaches every remark, not only those of a draw above one half.
+TEST(ChooseComputerColumn, EveryRemarkCanAppearThoughBothReseedsReadOneClock) {
     const Board empty;
     FakeThinkingHost host;
     host.clock = 43200.0;
+    host.stepSeconds = 0.075;  // an evaluation step and its key poll on the clock of work
     std::set<std::string> shown;
     int moves = 0;
     for (; moves < 400 && shown.size() < 10; ++moves) {
@@ -349,7 +351,7 @@ TEST(ChooseComputerColumn, MarqueeClockHalvesGoToEven) {
 }
 
 // Tied columns are equally likely: a chi-square bound over a fixed run of
-// the generator rule, with the clock moving as the evaluation works.
+// the platform's generator, with the clock moving as the evaluation works.
 TEST(ChooseComputerColumn, TiedColumnsAreEquallyLikely) {
     std::mt19937 random(99);
     RandomGame position;

@@ -1,41 +1,18 @@
 #pragma once
 
-#include <bit>
-#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/computer_player.hpp"
+#include "platform/random/random.hpp"
 
 namespace quatro {
 
-// The generator rule of the platform, written out here so that the engine's
-// tests stand alone: a 24-bit linear congruential generator whose reseed
-// keeps the low byte of the state, so the same seed twice does not repeat.
-class RuleRandom {
-public:
-    explicit RuleRandom(std::uint32_t state = 0x50000) : state_(state) {}
-
-    double next() {
-        state_ = step(state_);
-        return static_cast<double>(state_) / 16777216.0;
-    }
-
-    void seed(double value) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
-        const auto folded = static_cast<std::uint32_t>((bits ^ (bits >> 16) ^ (bits >> 32) ^ (bits >> 48)) & 0xFFFF);
-        state_ = (step(state_ & 0xFF) + folded * 0x43FD00u) & 0xFFFFFF;
-    }
-
-private:
-    static std::uint32_t step(std::uint32_t s) { return (s * 214013u + 2531011u) & 0xFFFFFF; }
-    std::uint32_t state_;
-};
-
 // A host on its own clock: each evaluation step moves the clock on by
 // `stepSeconds`. Random numbers come from `fractions` while it lasts, then
-// from the generator rule. Keys are handed out one per poll.
+// from the platform's own generator, as the game draws them. Keys are handed
+// out one per poll.
 class FakeThinkingHost : public ThinkingHost {
 public:
     struct Print {
@@ -46,7 +23,7 @@ public:
     double clock = 0;
     double stepSeconds = 0;
     std::deque<double> fractions;
-    RuleRandom generator;
+    RandomGenerator generator;
     std::deque<std::string> keys;
     std::vector<double> seeds;
     std::vector<Print> prints;
