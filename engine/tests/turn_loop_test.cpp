@@ -65,44 +65,46 @@ std::deque<int> columnsOf(const std::string& moves) {
     return columns;
 }
 
-GameSettings settingsWith(int twoPlayers, int demoMode, int firstPlayer) {
+// One game of the turn loop on a scripted screen.
+struct ScriptedGame {
+    ScriptedGame(int twoPlayers, int demoMode, int firstPlayer) {
+        settings.twoPlayers = twoPlayers;
+        settings.demoMode = demoMode;
+        settings.currentPlayer = firstPlayer;
+    }
+    GameOutcome play() { return playGame(settings, game, tables(), screen); }
+
     GameSettings settings;
-    settings.twoPlayers = twoPlayers;
-    settings.demoMode = demoMode;
-    settings.currentPlayer = firstPlayer;
-    return settings;
-}
+    GameInProgress game;
+    ScriptedScreen screen;
+};
 
 // On the empty board the computer opens in column 4 at every level.
 TEST(PlayGame, ComputerMovingFirstThenThePerson) {
-    GameSettings settings = settingsWith(0, 0, 2);
-    GameInProgress game;
-    ScriptedScreen screen;
-    screen.keyColumns = {3};
-    screen.escapeInThink = 2;
-    EXPECT_EQ(playGame(settings, game, tables(), screen), GameOutcome::abandoned);
+    ScriptedGame g(0, 0, 2);
+    g.screen.keyColumns = {3};
+    g.screen.escapeInThink = 2;
+    EXPECT_EQ(g.play(), GameOutcome::abandoned);
     const std::vector<std::string> expected = {
         "screen",  "arrow 2", "think",  "clear", "drop 2 1,4", "erase 4",
         "arrow 1", "keys 3",  "clear",  "drop 1 1,3", "erase 3", "arrow 2", "think",
     };
-    EXPECT_EQ(screen.log, expected);
-    EXPECT_EQ(game.board.lines.at(rowPosition(1, 4)), '2');
-    EXPECT_EQ(game.board.lines.at(rowPosition(1, 3)), '1');
-    EXPECT_EQ(game.moveNumber, 3);
+    EXPECT_EQ(g.screen.log, expected);
+    EXPECT_EQ(g.game.board.lines.at(rowPosition(1, 4)), '2');
+    EXPECT_EQ(g.game.board.lines.at(rowPosition(1, 3)), '1');
+    EXPECT_EQ(g.game.moveNumber, 3);
 }
 
 // A full column uses up no move: the same side chooses again without a new
 // arrow. (The computer never chooses a full column.)
 TEST(PlayGame, FullColumnIsRefusedSilently) {
-    GameSettings settings = settingsWith(1, 0, 1);
-    GameInProgress game;
-    ScriptedScreen screen;
+    ScriptedGame g(1, 0, 1);
     // Moves 1..6 fill column 1 without a four; then each side tries it once.
-    screen.keyColumns = columnsOf("11111112150");
-    EXPECT_EQ(playGame(settings, game, tables(), screen), GameOutcome::abandoned);
-    EXPECT_EQ(game.board.columnHeight[1], 6);
-    EXPECT_EQ(game.moveNumber, 9);
-    const std::vector<std::string> fromMove7(screen.log.end() - 16, screen.log.end());
+    g.screen.keyColumns = columnsOf("11111112150");
+    EXPECT_EQ(g.play(), GameOutcome::abandoned);
+    EXPECT_EQ(g.game.board.columnHeight[1], 6);
+    EXPECT_EQ(g.game.moveNumber, 9);
+    const std::vector<std::string> fromMove7(g.screen.log.end() - 16, g.screen.log.end());
     const std::vector<std::string> expected = {
         "arrow 1", "keys 1", "erase 1", "keys 2", "clear", "drop 1 1,2", "erase 2", "arrow 2",
         "keys 1",  "erase 1", "keys 5", "clear", "drop 2 1,5", "erase 5", "arrow 1", "keys 0",
@@ -112,29 +114,25 @@ TEST(PlayGame, FullColumnIsRefusedSilently) {
 
 TEST(PlayGame, DemonstrationIsPlayedByTheComputerWithoutClearing) {
     for (const int twoPlayers : {0, 1}) {
-        GameSettings settings = settingsWith(twoPlayers, 1, 1);
-        GameInProgress game;
-        ScriptedScreen screen;
-        screen.escapeInThink = 5;
-        EXPECT_EQ(playGame(settings, game, tables(), screen), GameOutcome::abandoned);
-        for (const std::string& entry : screen.log) {
+        ScriptedGame g(twoPlayers, 1, 1);
+        g.screen.escapeInThink = 5;
+        EXPECT_EQ(g.play(), GameOutcome::abandoned);
+        for (const std::string& entry : g.screen.log) {
             EXPECT_NE(entry, "clear");
             EXPECT_NE(entry.substr(0, 4), "keys");
         }
-        EXPECT_EQ(game.moveNumber, 5);
+        EXPECT_EQ(g.game.moveNumber, 5);
     }
 }
 
 TEST(PlayGame, TwoPeopleBothUseTheKeys) {
-    GameSettings settings = settingsWith(1, 0, 2);
-    GameInProgress game;
-    ScriptedScreen screen;
-    screen.keyColumns = columnsOf("7170");
-    EXPECT_EQ(playGame(settings, game, tables(), screen), GameOutcome::abandoned);
-    EXPECT_EQ(game.board.lines.at(columnPosition(1, 7)), '2');
-    EXPECT_EQ(game.board.lines.at(columnPosition(1, 1)), '1');
-    EXPECT_EQ(game.board.lines.at(columnPosition(2, 7)), '2');
-    for (const std::string& entry : screen.log) EXPECT_NE(entry, "think");
+    ScriptedGame g(1, 0, 2);
+    g.screen.keyColumns = columnsOf("7170");
+    EXPECT_EQ(g.play(), GameOutcome::abandoned);
+    EXPECT_EQ(g.game.board.lines.at(columnPosition(1, 7)), '2');
+    EXPECT_EQ(g.game.board.lines.at(columnPosition(1, 1)), '1');
+    EXPECT_EQ(g.game.board.lines.at(columnPosition(2, 7)), '2');
+    for (const std::string& entry : g.screen.log) EXPECT_NE(entry, "think");
 }
 
 // A win stops before the switch: currentPlayer names the winner.
@@ -150,41 +148,35 @@ TEST(PlayGame, WinEndsTheGameWithTheWinner) {
         {"571376236345225146673541242612413735415776", 1, 2, 42},
     };
     for (const auto& c : cases) {
-        GameSettings settings = settingsWith(1, 0, c.first);
-        GameInProgress game;
-        ScriptedScreen screen;
-        screen.keyColumns = columnsOf(c.moves);
-        EXPECT_EQ(playGame(settings, game, tables(), screen), GameOutcome::won) << c.moves;
-        EXPECT_EQ(settings.currentPlayer, c.winner);
-        EXPECT_EQ(game.gameDrawn, 0);
-        EXPECT_EQ(game.moveNumber, c.moveNumber);
-        EXPECT_TRUE(screen.keyColumns.empty());
+        ScriptedGame g(1, 0, c.first);
+        g.screen.keyColumns = columnsOf(c.moves);
+        EXPECT_EQ(g.play(), GameOutcome::won) << c.moves;
+        EXPECT_EQ(g.settings.currentPlayer, c.winner);
+        EXPECT_EQ(g.game.gameDrawn, 0);
+        EXPECT_EQ(g.game.moveNumber, c.moveNumber);
+        EXPECT_TRUE(g.screen.keyColumns.empty());
     }
 }
 
 TEST(PlayGame, FullBoardWithoutFourIsADrawAfterTheSwitch) {
     for (const int first : {1, 2}) {
-        GameSettings settings = settingsWith(1, 0, first);
-        GameInProgress game;
-        ScriptedScreen screen;
-        screen.keyColumns = columnsOf("656173566152215676422337377473141445425321");
-        EXPECT_EQ(playGame(settings, game, tables(), screen), GameOutcome::drawn);
-        EXPECT_EQ(game.gameDrawn, 1);
-        EXPECT_EQ(settings.currentPlayer, first);
-        EXPECT_EQ(game.moveNumber, 42);
-        EXPECT_FALSE(fourInLine(game.board.lines));
-        EXPECT_EQ(game.board.lines.view().find(' '), std::string_view::npos);
+        ScriptedGame g(1, 0, first);
+        g.screen.keyColumns = columnsOf("656173566152215676422337377473141445425321");
+        EXPECT_EQ(g.play(), GameOutcome::drawn);
+        EXPECT_EQ(g.game.gameDrawn, 1);
+        EXPECT_EQ(g.settings.currentPlayer, first);
+        EXPECT_EQ(g.game.moveNumber, 42);
+        EXPECT_FALSE(fourInLine(g.game.board.lines));
+        EXPECT_EQ(g.game.board.lines.view().find(' '), std::string_view::npos);
     }
 }
 
 TEST(PlayGame, EscLeavesAtOnce) {
-    GameSettings settings = settingsWith(0, 0, 1);
-    GameInProgress game;
-    ScriptedScreen screen;
-    screen.keyColumns = {0};
-    EXPECT_EQ(playGame(settings, game, tables(), screen), GameOutcome::abandoned);
-    EXPECT_EQ(screen.log, (std::vector<std::string>{"screen", "arrow 1", "keys 0"}));
-    EXPECT_EQ(game.board.lines, emptyLinesString());
+    ScriptedGame g(0, 0, 1);
+    g.screen.keyColumns = {0};
+    EXPECT_EQ(g.play(), GameOutcome::abandoned);
+    EXPECT_EQ(g.screen.log, (std::vector<std::string>{"screen", "arrow 1", "keys 0"}));
+    EXPECT_EQ(g.game.board.lines, emptyLinesString());
 }
 
 }  // namespace

@@ -59,7 +59,6 @@ protected:
     Machine machine;
     Session session;
     GameSettings& settings = session.settings;
-    GameInProgress& game = session.game;
 };
 
 Remark padded(const Remark& remark) {
@@ -97,7 +96,7 @@ class Results : public EndOfGameTest, public ::testing::WithParamInterface<Resul
 
 TEST_P(Results, ShowTheBannerARemarkAndTheClosingPrompt) {
     const ResultCase& c = GetParam();
-    game.gameDrawn = c.gameDrawn;
+    session.game.gameDrawn = c.gameDrawn;
     settings.twoPlayers = c.twoPlayers;
     settings.currentPlayer = c.currentPlayer;
     settings.level = c.level;
@@ -176,7 +175,7 @@ TEST(EndOfGameRemarks, AllThreeOfASetAreDrawn) {
 // The closing picture ends as a double frame from x 0 to 310: the strip
 // repeated over x 0..194, the block at x 195..310, the left side closed.
 TEST_F(EndOfGameTest, ClosingPictureSlidesOpen) {
-    game.gameDrawn = 1;
+    session.game.gameDrawn = 1;
     EXPECT_EQ(run(2), Screen::menu);
     Display closing;
     loadPicture(committedPictures / "ECRAN2", closing);

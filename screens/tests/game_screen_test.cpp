@@ -115,7 +115,6 @@ protected:
     Machine machine;
     Session session;
     GameSettings& settings = session.settings;
-    GameInProgress& game = session.game;
     GameScreen screen;
     Display picture;
 };
@@ -242,8 +241,8 @@ TEST_F(GameScreenTest, TwoPlayerWinEndsTheGameWithTheWinner) {
     playColumns({1, 2, 1, 2, 1, 2, 1});
     EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
     EXPECT_EQ(settings.currentPlayer, 1);
-    EXPECT_EQ(game.gameDrawn, 0);
-    EXPECT_EQ(game.moveNumber, 7);
+    EXPECT_EQ(session.game.gameDrawn, 0);
+    EXPECT_EQ(session.game.moveNumber, 7);
     EXPECT_EQ(litIn(cursorPlace(1)), 0);  // erased after the drop
     EXPECT_EQ(litIn(arrowPlace(1)), 30);
 }
@@ -255,7 +254,7 @@ TEST_F(GameScreenTest, TwoPlayerDrawAfterTheFortySecondMove) {
     for (const char c : std::string("141724165222235463442116413773377573556656")) columns.push_back(c - '0');
     playColumns(columns);
     EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
-    EXPECT_EQ(game.gameDrawn, 1);
+    EXPECT_EQ(session.game.gameDrawn, 1);
     EXPECT_EQ(settings.currentPlayer, 1);
     // Every hole now shows a piece.
     for (int column = 1; column <= 7; ++column)
@@ -282,15 +281,15 @@ TEST_F(GameScreenTest, EnterOnAFullColumnBringsTheCursorBackToColumn1) {
             ++checks;
             EXPECT_EQ(litIn(cursorPlace(1)), 37);
             for (int column = 2; column <= 7; ++column) EXPECT_EQ(litIn(cursorPlace(column)), 0) << column;
-            EXPECT_EQ(game.moveNumber, 7);
+            EXPECT_EQ(session.game.moveNumber, 7);
             EXPECT_EQ(litIn(arrowPlace(1)), 30);
             m.typeKey(escapeKey);
         }
     };
     EXPECT_EQ(runTurnLoop(session), Screen::menu);
     EXPECT_EQ(checks, 2);
-    EXPECT_EQ(game.board.columnHeight[1], 6);
-    EXPECT_EQ(game.board.columnHeight[2], 0);
+    EXPECT_EQ(session.game.board.columnHeight[1], 6);
+    EXPECT_EQ(session.game.board.columnHeight[2], 0);
 }
 
 TEST_F(GameScreenTest, EscWhileChoosingLeavesForTheMenu) {
@@ -298,7 +297,7 @@ TEST_F(GameScreenTest, EscWhileChoosingLeavesForTheMenu) {
     machine.typeKey(spaceKey);
     machine.typeKey(escapeKey);
     EXPECT_EQ(runTurnLoop(session), Screen::menu);
-    EXPECT_EQ(game.board.columnHeight[2], 0);
+    EXPECT_EQ(session.game.board.columnHeight[2], 0);
 }
 
 TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
@@ -307,7 +306,7 @@ TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
     settings.playerName[2] = "COMPUTADOR";
     machine.typeKey(escapeKey);
     EXPECT_EQ(runTurnLoop(session), Screen::menu);
-    for (int column = 1; column <= 7; ++column) EXPECT_EQ(game.board.columnHeight[static_cast<std::size_t>(column)], 0);
+    for (int column = 1; column <= 7; ++column) EXPECT_EQ(session.game.board.columnHeight[static_cast<std::size_t>(column)], 0);
 }
 
 // The person always plays the leftmost column with room; the computer answers.
@@ -319,17 +318,17 @@ TEST_F(GameScreenTest, OnePlayerGameRunsToAResult) {
     int personMoves = 0;
     backend.onKeyWait = [&](Machine& m) {
         int column = 1;
-        while (game.board.columnHeight[static_cast<std::size_t>(column)] == 6) ++column;
+        while (session.game.board.columnHeight[static_cast<std::size_t>(column)] == 6) ++column;
         for (const std::string& k : keysForColumn(column)) m.typeKey(k);
         ++personMoves;
     };
     EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
     int pieces = 0;
-    for (int column = 1; column <= 7; ++column) pieces += game.board.columnHeight[static_cast<std::size_t>(column)];
-    EXPECT_EQ(pieces, game.moveNumber);
-    EXPECT_EQ(personMoves, (game.moveNumber + 1) / 2);  // the person moved first
-    EXPECT_EQ(fourInLine(game.board.lines), game.gameDrawn == 0);
-    EXPECT_EQ(litIn(arrowPlace(settings.currentPlayer)), game.gameDrawn == 0 ? 30 : 0);
+    for (int column = 1; column <= 7; ++column) pieces += session.game.board.columnHeight[static_cast<std::size_t>(column)];
+    EXPECT_EQ(pieces, session.game.moveNumber);
+    EXPECT_EQ(personMoves, (session.game.moveNumber + 1) / 2);  // the person moved first
+    EXPECT_EQ(fourInLine(session.game.board.lines), session.game.gameDrawn == 0);
+    EXPECT_EQ(litIn(arrowPlace(settings.currentPlayer)), session.game.gameDrawn == 0 ? 30 : 0);
 }
 
 }  // namespace

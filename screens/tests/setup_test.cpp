@@ -49,7 +49,6 @@ protected:
     bool frameIn(int box) const { return machine.display().pixel(64 * box + 93, 86) == 3 && machine.display().pixel(64 * box + 99, 96) == 3; }
 
     GameSettings& settings = session.settings;
-    GameInProgress& game = session.game;
     ScriptedBackend backend;
     Machine machine;
     Session session;
@@ -194,10 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SetupTest, CommonPartPreparesTheBoardModeAndMarquee) {
     settings.twoPlayers = 1;
-    game.board.lines.set(1, '1');
+    session.game.board.lines.set(1, '1');
     settings.level = 2;
     EXPECT_EQ(run({"A", enterKey, "B", enterKey, "2", enterKey}), Screen::game);
-    EXPECT_EQ(game.board.lines, emptyLinesString());
+    EXPECT_EQ(session.game.board.lines, emptyLinesString());
     EXPECT_EQ(machine.display().screenMode(), 1);
     EXPECT_EQ(settings.level, 2);  // no level screen for two players
     EXPECT_EQ(settings.currentPlayer, 2);
