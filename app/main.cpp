@@ -134,11 +134,6 @@ double localTimeOfDay() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
 }
 
-void playGame(quatro::Machine& machine) {
-    quatro::checkPictures(machine);
-    quatro::runGame(machine);
-}
-
 int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) {
     std::ifstream file(line.script, std::ios::binary);
     std::ostringstream script;
@@ -149,7 +144,7 @@ int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) 
     }
     const quatro::HeadlessOptions options{
         {line.startTimeOfDay, line.speed.factor, {pictures}}, line.audioFile, line.timeGiven};
-    return quatro::runHeadless(options, script.str(), playGame, std::cout, std::cerr);
+    return quatro::runHeadless(options, script.str(), quatro::runProgram, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -176,5 +171,5 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path pictures = programDirectory(argv[0]);
     if (line.headless) return runHeadless(line, pictures);
-    return quatro::runWindow({{localTimeOfDay(), line.speed.factor, {pictures}}, line.speed.paced}, playGame);
+    return quatro::runWindow({{localTimeOfDay(), line.speed.factor, {pictures}}, line.speed.paced}, quatro::runProgram);
 }

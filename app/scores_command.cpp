@@ -13,38 +13,13 @@ namespace {
 
 constexpr int badInput = 2;
 
-struct Position {
-    LinesString lines = emptyLinesString();
-    ColumnHeights heights{};
-};
-
-// The position after the moves, or the problem with them.
-std::optional<Position> playMoves(const std::string& moves, std::string& problem) {
-    Position position;
-    bool won = false;
-    for (std::size_t index = 0; index < moves.size(); ++index) {
-        const std::string move = "move " + std::to_string(index + 1) + ": ";
-        const char digit = moves[index];
-        if (digit < '1' || digit > '7') {
-            problem = move + "'" + std::string(1, digit) + "' is not a column digit 1-7";
-            return std::nullopt;
-        }
-        if (won) {
-            problem = move + "the game was already won";
-            return std::nullopt;
-        }
-        const int column = digit - '0';
-        int& height = position.heights[static_cast<std::size_t>(column)];
-        if (height == boardRows) {
-            problem = move + "column " + std::string(1, digit) + " is full";
-            return std::nullopt;
-        }
-        placePiece(position.lines, ++height, column, index % 2 == 0 ? 1 : 2);
-        won = fourInLine(position.lines);
-    }
-    if (won) problem = "the position is already won";
+// The board after the moves, or the problem with them.
+std::optional<Board> boardAfter(const std::string& moves, std::string& problem) {
+    const Replay replay = replayMoves(moves);
+    if (!replay.problem.empty()) problem = replay.problem;
+    else if (replay.won) problem = "the position is already won";
     else if (moves.size() == static_cast<std::size_t>(boardRows * boardColumns)) problem = "the board is full";
-    else return position;
+    else return replay.board;
     return std::nullopt;
 }
 
@@ -77,13 +52,13 @@ std::string wholeNumber(float score) {
 int runScoresCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string problem;
     const std::optional<int> level = parseLevel(args, problem);
-    const std::optional<Position> position =
-        level ? playMoves(args.size() > 2 ? args[2] : std::string(), problem) : std::nullopt;
-    if (!position) {
+    const std::optional<Board> board =
+        level ? boardAfter(args.size() > 2 ? args[2] : std::string(), problem) : std::nullopt;
+    if (!board) {
         err << "quatro scores: " << problem << '\n';
         return badInput;
     }
-    const ColumnScores scores = columnScores(loadTables(), position->lines, position->heights, *level);
+    const ColumnScores scores = columnScores(loadTables(), *board, *level);
     std::ostringstream text;
     for (int column = 1; column <= boardColumns; ++column)
         text << (column > 1 ? " " : "") << wholeNumber(scores[static_cast<std::size_t>(column)]);

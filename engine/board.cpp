@@ -57,4 +57,29 @@ bool fourInLine(const LinesString& text) {
     return lines.find("1111") != std::string_view::npos || lines.find("2222") != std::string_view::npos;
 }
 
+int Board::drop(int column, int player) {
+    const int row = ++columnHeight[static_cast<std::size_t>(column)];
+    placePiece(lines, row, column, player);
+    return row;
+}
+
+Replay replayMoves(std::string_view moves) {
+    Replay replay;
+    for (std::size_t index = 0; index < moves.size(); ++index) {
+        const std::string move = "move " + std::to_string(index + 1) + ": ";
+        const char digit = moves[index];
+        if (digit < '1' || digit > '7') {
+            replay.problem = move + "'" + std::string(1, digit) + "' is not a column digit 1-7";
+        } else if (replay.won) {
+            replay.problem = move + "the game was already won";
+        } else if (replay.board.full(digit - '0')) {
+            replay.problem = move + "column " + std::string(1, digit) + " is full";
+        }
+        if (!replay.problem.empty()) return replay;
+        replay.board.drop(digit - '0', index % 2 == 0 ? 1 : 2);
+        replay.won = fourInLine(replay.board.lines);
+    }
+    return replay;
+}
+
 }  // namespace quatro

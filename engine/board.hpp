@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace quatro {
@@ -37,5 +38,23 @@ using ColumnHeights = std::array<int, boardColumns + 1>;
 
 // True when the text holds "1111" or "2222".
 bool fourInLine(const LinesString& text);
+
+// The board as the game keeps it: the lines string and the pieces in each column.
+struct Board {
+    LinesString lines = emptyLinesString();
+    ColumnHeights columnHeight{};
+
+    bool full(int column) const { return columnHeight[static_cast<std::size_t>(column)] == boardRows; }
+    // Drops a piece of the player into a column that is not full; returns the row it lands in.
+    int drop(int column, int player);
+};
+
+// The board after a list of moves: column digits 1 to 7, player 1 first.
+struct Replay {
+    Board board;
+    bool won = false;     // a move made four in a line
+    std::string problem;  // empty, or why the replay stopped: "move 3: column 1 is full"
+};
+Replay replayMoves(std::string_view moves);
 
 }  // namespace quatro

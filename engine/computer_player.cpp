@@ -179,17 +179,16 @@ private:
 // Scores every column into `scores`, calling step(columnFull) after each
 // evaluation step; a step that returns false stops the scoring.
 template <typename Step>
-bool scoreColumns(const PatternTables& tables, const LinesString& lines, const ColumnHeights& heights, int level,
-                  ColumnScores& scores, Step&& step) {
+bool scoreColumns(const PatternTables& tables, const Board& board, int level, ColumnScores& scores, Step&& step) {
     const PatternIndex index(tables);
-    const LinesCounts counts(index, lines);
+    const LinesCounts counts(index, board.lines);
     scores.fill(0.0f);
     for (int depth = 0; depth <= level; ++depth) {
         for (int column = 1; column <= boardColumns; ++column) {
             float& score = scores[static_cast<std::size_t>(column)];
-            const int height = heights[static_cast<std::size_t>(column)];
+            const int height = board.columnHeight[static_cast<std::size_t>(column)];
             for (int player = 1; player <= 2; ++player) {
-                const bool full = height == boardRows;
+                const bool full = board.full(column);
                 if (full) {
                     score = fullColumnScore;
                 } else {
@@ -223,15 +222,13 @@ void remarkStep(ThinkingHost& host) {
     host.seedRandom(host.clockSeconds());
     const int number = static_cast<int>(std::floor(host.randomFraction() * 10)) + 1;
     const std::string_view remark = computerRemark(number);
-    host.locateCursor(3, static_cast<int>(nearestInteger(21 - static_cast<double>(remark.size()) / 2)));
-    host.printText(remark, true);
+    host.printOnMessageLine(static_cast<int>(nearestInteger(21 - static_cast<double>(remark.size()) / 2)), remark);
 }
 
 // Moves during the first two seconds of every four of the clock.
 void marqueeStep(std::string& marquee, ThinkingHost& host) {
     if (nearestInteger(host.clockSeconds() * 0.25) != std::floor(host.clockSeconds() * 0.25)) return;
-    host.locateCursor(3, 3);
-    host.printText(std::string_view(marquee).substr(0, 36), true);
+    host.printOnMessageLine(3, std::string_view(marquee).substr(0, 36));
     if (!marquee.empty()) std::rotate(marquee.begin(), marquee.begin() + 1, marquee.end());
 }
 
@@ -259,10 +256,9 @@ int countPattern(std::string_view text, std::string_view pattern) {
     return count;
 }
 
-ColumnScores columnScores(const PatternTables& tables, const LinesString& lines, const ColumnHeights& heights,
-                          int level) {
+ColumnScores columnScores(const PatternTables& tables, const Board& board, int level) {
     ColumnScores scores{};
-    scoreColumns(tables, lines, heights, level, scores, [](bool) { return true; });
+    scoreColumns(tables, board, level, scores, [](bool) { return true; });
     return scores;
 }
 
@@ -277,12 +273,11 @@ CandidateColumns bestColumns(const ColumnScores& scores) {
     return candidates;
 }
 
-std::optional<int> chooseComputerColumn(const PatternTables& tables, const LinesString& lines,
-                                        const ColumnHeights& heights, const ThinkingState& state,
+std::optional<int> chooseComputerColumn(const PatternTables& tables, const Board& board, const ThinkingState& state,
                                         ThinkingHost& host) {
     if (state.demoMode == 0) remarkStep(host);
     ColumnScores scores{};
-    const bool finished = scoreColumns(tables, lines, heights, state.level, scores, [&](bool columnFull) {
+    const bool finished = scoreColumns(tables, board, state.level, scores, [&](bool columnFull) {
         host.evaluationStep();
         if (!columnFull && state.demoMode == 1 && state.demoMarquee != nullptr) marqueeStep(*state.demoMarquee, host);
         return host.pollKey() != escKey;

@@ -9,13 +9,15 @@
 
 namespace quatro {
 
-// What the computer player reaches of the machine while it thinks. The game
-// gives it the real machine; tests give it a fake.
+// What the computer player reaches while it thinks: the game screen's
+// message line for its remarks and the marquee, the keyboard for Esc, the
+// clock and the random generator. The game gives it the game screen; tests
+// give it a fake.
 class ThinkingHost {
 public:
     virtual ~ThinkingHost() = default;
-    virtual void locateCursor(int row, int column) = 0;
-    virtual void printText(std::string_view text, bool lineEnd) = 0;
+    // Prints the text from `column` of the message line (text row 3), with a line end.
+    virtual void printOnMessageLine(int column, std::string_view text) = 0;
     virtual void seedRandom(double seed) = 0;
     virtual double clockSeconds() = 0;
     virtual double randomFraction() = 0;  // 0 <= value < 1
@@ -41,8 +43,7 @@ using ColumnScores = std::array<float, boardColumns + 1>;
 
 // The seven column scores of a position at a level (index 1..7), exactly as
 // the computer player computes them, without remarks, marquee or key polls.
-ColumnScores columnScores(const PatternTables& tables, const LinesString& lines, const ColumnHeights& heights,
-                          int level);
+ColumnScores columnScores(const PatternTables& tables, const Board& board, int level);
 
 // The columns that share the best score, in order (column[1..count]).
 struct CandidateColumns {
@@ -58,8 +59,7 @@ struct ThinkingState {
 };
 
 // The computer's column, or nothing when Esc was pressed while it thought.
-std::optional<int> chooseComputerColumn(const PatternTables& tables, const LinesString& lines,
-                                        const ColumnHeights& heights, const ThinkingState& state,
+std::optional<int> chooseComputerColumn(const PatternTables& tables, const Board& board, const ThinkingState& state,
                                         ThinkingHost& host);
 
 }  // namespace quatro

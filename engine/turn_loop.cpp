@@ -12,38 +12,38 @@ bool computerChooses(const GameSettings& settings) {
 
 // A playable column for the side to move, or nothing on Esc. A full column
 // is refused silently and the same side chooses again.
-std::optional<int> choosePlayableColumn(const GameSettings& settings, TurnScreen& screen) {
+std::optional<int> choosePlayableColumn(GameSettings& settings, const GameInProgress& game,
+                                        const PatternTables& tables, TurnScreen& screen) {
+    const ThinkingState thinking{settings.level, settings.demoMode, &settings.demoMarquee};
     for (;;) {
-        const std::optional<int> column =
-            computerChooses(settings) ? screen.chooseComputerColumn() : screen.chooseColumnByKeys();
-        if (!column || settings.columnHeight[static_cast<std::size_t>(*column)] != boardRows) return column;
+        const std::optional<int> column = computerChooses(settings)
+                                              ? chooseComputerColumn(tables, game.board, thinking, screen)
+                                              : screen.chooseColumnByKeys();
+        if (!column || !game.board.full(*column)) return column;
         screen.eraseColumnCursor(*column);
     }
 }
 
 }  // namespace
 
-GameOutcome playGame(GameSettings& settings, TurnScreen& screen) {
+GameOutcome playGame(GameSettings& settings, GameInProgress& game, const PatternTables& tables, TurnScreen& screen) {
     screen.showGameScreen();
-    for (settings.moveNumber = 1;; ++settings.moveNumber) {
+    for (game.moveNumber = 1;; ++game.moveNumber) {
         screen.showTurnArrow(settings.currentPlayer);
-        const std::optional<int> column = choosePlayableColumn(settings, screen);
-        if (!column) return GameOutcome::abandoned;
-        settings.selectedColumn = *column;
+        const std::optional<int> selectedColumn = choosePlayableColumn(settings, game, tables, screen);
+        if (!selectedColumn) return GameOutcome::abandoned;
 
-        int& height = settings.columnHeight[static_cast<std::size_t>(settings.selectedColumn)];
-        ++height;
-        settings.moveRow = height;
-        settings.moveColumn = settings.selectedColumn;
+        const int moveColumn = *selectedColumn;
+        const int moveRow = ++game.board.columnHeight[static_cast<std::size_t>(moveColumn)];
         if (settings.demoMode == 0) screen.clearMessageLine();
-        screen.animateDrop(settings.currentPlayer, settings.moveRow, settings.moveColumn);
-        screen.eraseColumnCursor(settings.selectedColumn);
-        placePiece(settings.lines, settings.moveRow, settings.moveColumn, settings.currentPlayer);
-        if (fourInLine(settings.lines)) return GameOutcome::won;
+        screen.animateDrop(settings.currentPlayer, moveRow, moveColumn);
+        screen.eraseColumnCursor(moveColumn);
+        placePiece(game.board.lines, moveRow, moveColumn, settings.currentPlayer);
+        if (fourInLine(game.board.lines)) return GameOutcome::won;
 
         settings.currentPlayer = settings.currentPlayer == 1 ? 2 : 1;
-        if (settings.moveNumber == lastMove) {
-            settings.gameDrawn = 1;
+        if (game.moveNumber == lastMove) {
+            game.gameDrawn = 1;
             return GameOutcome::drawn;
         }
     }

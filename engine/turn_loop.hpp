@@ -3,14 +3,15 @@
 #include <optional>
 
 #include "engine/computer_player.hpp"
+#include "engine/game_in_progress.hpp"
 #include "engine/game_settings.hpp"
 
 namespace quatro {
 
-// The game screen as the turn loop drives it.
-class TurnScreen {
+// The game screen as the turn loop drives it, and what the computer player
+// reaches of it while it thinks there.
+class TurnScreen : public ThinkingHost {
 public:
-    virtual ~TurnScreen() = default;
     virtual void showGameScreen() = 0;
     virtual void showTurnArrow(int player) = 0;
     // The person's column, or nothing on Esc.
@@ -18,14 +19,13 @@ public:
     virtual void eraseColumnCursor(int column) = 0;
     virtual void clearMessageLine() = 0;
     virtual void animateDrop(int player, int row, int column) = 0;
-    // The computer's column, or nothing on Esc.
-    virtual std::optional<int> chooseComputerColumn() = 0;
 };
 
 enum class GameOutcome { won, drawn, abandoned };
 
-// One game, from the game screen to a win, a draw or Esc. Leaves the result
-// in settings.currentPlayer and settings.gameDrawn.
-GameOutcome playGame(GameSettings& settings, TurnScreen& screen);
+// One game, from the game screen to a win, a draw or Esc: the person chooses
+// with the keys, the computer thinks with the tables. Leaves the result in
+// settings.currentPlayer and game.gameDrawn.
+GameOutcome playGame(GameSettings& settings, GameInProgress& game, const PatternTables& tables, TurnScreen& screen);
 
 }  // namespace quatro

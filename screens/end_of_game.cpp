@@ -38,8 +38,8 @@ void slideClosingPicture(Machine& machine) {
 }
 
 // Remark sets in table order: DT, D0..D2, C0..C2, H0..H2.
-int remarkSetIndex(const GameSettings& settings) {
-    if (settings.gameDrawn == 1) return settings.twoPlayers == 1 ? 0 : 1 + settings.level;
+int remarkSetIndex(const GameSettings& settings, int gameDrawn) {
+    if (gameDrawn == 1) return settings.twoPlayers == 1 ? 0 : 1 + settings.level;
     return (settings.currentPlayer == 2 ? 4 : 7) + settings.level;
 }
 
@@ -79,9 +79,9 @@ void printBanner(Machine& machine, int column, std::string_view banner) {
 // The banner and the remark by the first rule that holds; a two-player win
 // leaves the winner's name in player 1's place, and so does a two-player draw
 // that player 2 began.
-void commentOnResult(Machine& machine, GameSettings& settings) {
+void commentOnResult(Machine& machine, GameSettings& settings, int gameDrawn) {
     std::string* names = settings.playerName;
-    if (settings.gameDrawn == 0 && settings.twoPlayers == 1) {
+    if (gameDrawn == 0 && settings.twoPlayers == 1) {
         const std::string banner = "* VENCEDOR:" + names[settings.currentPlayer] + " *";
         printBanner(machine, 13 - static_cast<int>(banner.size() / 2), banner);
         const int remarkNumber = drawRemarkNumber(machine);
@@ -89,14 +89,14 @@ void commentOnResult(Machine& machine, GameSettings& settings) {
         printRemark(machine, namedRemark(names[1], names[2], remarkNumber));
         return;
     }
-    if (settings.gameDrawn == 1) {
+    if (gameDrawn == 1) {
         printBanner(machine, 9, "* EMPATE *");
     } else if (settings.currentPlayer == 2) {
         printBanner(machine, 9, "* GANHEI *");
     } else {
         printBanner(machine, 6, "* VOCE GANHOU *");
     }
-    printRemark(machine, remarkFromSet(remarkSetIndex(settings), drawRemarkNumber(machine)));
+    printRemark(machine, remarkFromSet(remarkSetIndex(settings, gameDrawn), drawRemarkNumber(machine)));
     if (settings.currentPlayer == 2 && settings.twoPlayers == 1) std::swap(names[1], names[2]);
 }
 
@@ -112,7 +112,7 @@ Screen endOfGame(Session& session) {
     if (settings.demoMode == 1) return Screen::menu;
 
     slideClosingPicture(machine);
-    commentOnResult(machine, settings);
+    commentOnResult(machine, settings, session.game.gameDrawn);
     playClosingTune(machine);
     machine.locateCursor(23, 4);
     machine.printText("Carregue numa tecla para continuar", true);

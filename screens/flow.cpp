@@ -4,13 +4,13 @@
 
 namespace quatro {
 
+namespace {
+
 void checkPictures(Machine& machine) {
     machine.loadScreenImage("ECRAN1");
     machine.loadScreenImage("ECRAN2");
     machine.clearScreen();
 }
-
-namespace {
 
 Screen show(Session& session, Screen screen) {
     switch (screen) {
@@ -18,7 +18,7 @@ Screen show(Session& session, Screen screen) {
         case Screen::menu: return mainMenu(session);
         case Screen::instructions: return showInstructions(session);
         case Screen::setup: return setupGame(session);
-        case Screen::game: return playGameScreen(session);
+        case Screen::game: return runTurnLoop(session);
         case Screen::endOfGame: return endOfGame(session);
         case Screen::exit: break;
     }
@@ -27,7 +27,8 @@ Screen show(Session& session, Screen screen) {
 
 }  // namespace
 
-void runGame(Machine& machine) {
+void runProgram(Machine& machine) {
+    checkPictures(machine);
     Session session(machine);
     // Each screen returns before the next one starts, so the stack stays flat
     // however many games are played.

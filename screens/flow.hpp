@@ -4,13 +4,10 @@
 
 namespace quatro {
 
-// Loads both pictures once, so that a missing or bad one stops the program
-// before the title with a message naming it. Throws PictureError.
-void checkPictures(Machine& machine);
-
-// The whole game, from the title to "5 - SAIR PARA O DOS": each screen
-// returns the screen that comes next and this one loop runs them. Returns
-// when the user leaves the program.
-void runGame(Machine& machine);
+// The whole program on a machine. First both pictures are loaded once, so
+// that a missing or bad one stops it before the title with a message naming
+// it (PictureError); then each screen returns the screen that comes next and
+// one loop runs them, from the title to "5 - SAIR PARA O DOS", where it returns.
+void runProgram(Machine& machine);
 
 }  // namespace quatro

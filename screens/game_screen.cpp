@@ -15,22 +15,6 @@ constexpr std::string_view cursorOutline = "G4;R3;D4;R2;U4;R3;H4";
 int arrowPointY(int player) { return player == 1 ? 75 : 91; }
 int cursorTipX(int column) { return 20 * column + 153; }
 
-// The computer player thinks on the machine itself.
-class MachineThinkingHost final : public ThinkingHost {
-public:
-    explicit MachineThinkingHost(Machine& machine) : machine_(machine) {}
-    void locateCursor(int row, int column) override { machine_.locateCursor(row, column); }
-    void printText(std::string_view text, bool lineEnd) override { machine_.printText(text, lineEnd); }
-    void seedRandom(double seed) override { machine_.seedRandom(seed); }
-    double clockSeconds() override { return machine_.clockSeconds(); }
-    double randomFraction() override { return machine_.randomFraction(); }
-    std::string pollKey() override { return machine_.pollKey(); }
-    void evaluationStep() override { machine_.evaluationStep(); }
-
-private:
-    Machine& machine_;
-};
-
 }  // namespace
 
 void GameScreen::showGameScreen() {
@@ -54,16 +38,15 @@ void GameScreen::showTurnArrow(int player) {
 }
 
 std::optional<int> GameScreen::chooseColumnByKeys() {
-    int& column = session_.settings.selectedColumn;
-    column = 1;  // every choice starts at column 1, also after a full column
+    int selectedColumn = 1;  // every choice starts at column 1, also after a full column
     for (;;) {
-        drawColumnCursor(column);
+        drawColumnCursor(selectedColumn);
         const char code = key::code(session_.machine.waitKey());
         if (code == key::escape) return std::nullopt;
-        if (code == key::enter) return column;  // the turn loop erases the cursor
+        if (code == key::enter) return selectedColumn;  // the turn loop erases the cursor
         if (code == key::space) {
-            eraseColumnCursor(column);
-            column = column % boardColumns + 1;
+            eraseColumnCursor(selectedColumn);
+            selectedColumn = selectedColumn % boardColumns + 1;
         }
     }
 }
@@ -85,10 +68,7 @@ void GameScreen::eraseColumnCursor(int column) {
     machine.drawMacro(cursorOutline);
 }
 
-void GameScreen::clearMessageLine() {
-    session_.machine.locateCursor(3, 3);
-    session_.machine.printText(std::string(36, ' '), true);
-}
+void GameScreen::clearMessageLine() { printOnMessageLine(3, std::string(36, ' ')); }
 
 void GameScreen::animateDrop(int player, int row, int column) {
     Machine& machine = session_.machine;
@@ -105,16 +85,25 @@ void GameScreen::animateDrop(int player, int row, int column) {
     machine.placeBlock(x, y, piece);
 }
 
-std::optional<int> GameScreen::chooseComputerColumn() {
-    GameSettings& settings = session_.settings;
-    MachineThinkingHost host(session_.machine);
-    const ThinkingState state{settings.level, settings.demoMode, &settings.demoMarquee};
-    return quatro::chooseComputerColumn(session_.tables, settings.lines, settings.columnHeight, state, host);
+void GameScreen::printOnMessageLine(int column, std::string_view text) {
+    session_.machine.locateCursor(3, column);
+    session_.machine.printText(text, true);
 }
 
-Screen playGameScreen(Session& session) {
+void GameScreen::seedRandom(double seed) { session_.machine.seedRandom(seed); }
+
+double GameScreen::clockSeconds() { return session_.machine.clockSeconds(); }
+
+double GameScreen::randomFraction() { return session_.machine.randomFraction(); }
+
+std::string GameScreen::pollKey() { return session_.machine.pollKey(); }
+
+void GameScreen::evaluationStep() { session_.machine.evaluationStep(); }
+
+Screen runTurnLoop(Session& session) {
     GameScreen screen(session);
-    return playGame(session.settings, screen) == GameOutcome::abandoned ? Screen::menu : Screen::endOfGame;
+    const GameOutcome outcome = playGame(session.settings, session.game, session.tables, screen);
+    return outcome == GameOutcome::abandoned ? Screen::menu : Screen::endOfGame;
 }
 
 }  // namespace quatro

@@ -8,7 +8,8 @@
 namespace quatro {
 
 // The game screen over the machine: the board picture with the two names, the
-// turn arrows, the column cursor and the falling piece.
+// turn arrows, the column cursor, the falling piece, and the message line,
+// keyboard, clock and random numbers of the computer's thinking.
 class GameScreen final : public TurnScreen {
 public:
     explicit GameScreen(Session& session) : session_(session) {}
@@ -16,13 +17,20 @@ public:
     void showGameScreen() override;
     void showTurnArrow(int player) override;
     std::optional<int> chooseColumnByKeys() override;
-    void drawColumnCursor(int column);
     void eraseColumnCursor(int column) override;
     void clearMessageLine() override;
     void animateDrop(int player, int row, int column) override;
-    std::optional<int> chooseComputerColumn() override;
+
+    void printOnMessageLine(int column, std::string_view text) override;
+    void seedRandom(double seed) override;
+    double clockSeconds() override;
+    double randomFraction() override;
+    std::string pollKey() override;
+    void evaluationStep() override;
 
 private:
+    void drawColumnCursor(int column);
+
     Session& session_;
 };
 

@@ -45,8 +45,8 @@ Screen mainMenu(Session& session) {
     Machine& machine = session.machine;
     GameSettings& settings = session.settings;
     settings.demoMode = 0;
-    settings.gameDrawn = 0;
-    settings.columnHeight = {};
+    session.game.gameDrawn = 0;
+    session.game.board.columnHeight = {};
     drawMenu(machine, settings.twoPlayers);
     for (;;) {
         const std::string key = machine.pollKey();

@@ -12,8 +12,9 @@ Screen mainMenu(Session& session);
 Screen showInstructions(Session& session);
 // Names, first mover and the level screen, or the demonstration's random start.
 Screen setupGame(Session& session);
-// The game screen and the turn loop of one game.
-Screen playGameScreen(Session& session);
+// The game screen and the turn loop of one game: the end of game after a
+// result, the menu after Esc.
+Screen runTurnLoop(Session& session);
 // The held board, the closing picture, banner, remark and tune.
 Screen endOfGame(Session& session);
 

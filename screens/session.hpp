@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/computer_player.hpp"
+#include "engine/game_in_progress.hpp"
 #include "engine/game_settings.hpp"
 #include "platform/display/display.hpp"
 #include "platform/machine/machine.hpp"
@@ -16,6 +17,7 @@ struct Session {
 
     Machine& machine;
     GameSettings settings;
+    GameInProgress game;
     PatternTables tables;       // loaded after the title
     BlockImage pieceImage[3];   // index 1 and 2
     BlockImage ballImage;

@@ -135,7 +135,7 @@ Screen setupGame(Session& session) {
         const bool answered = settings.twoPlayers == 1 ? twoPlayerDialogue(session) : onePlayerDialogue(session);
         if (!answered) return Screen::menu;
     }
-    settings.lines = emptyLinesString();
+    session.game.board.lines = emptyLinesString();
     session.machine.setScreenMode(1);
     settings.demoMarquee = std::string(39, ' ') + std::string(demoSentence);
     return settings.twoPlayers == 1 ? Screen::game : levelScreen(session);

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-namespace quatro::testing {
+namespace quatro::test_support {
 
 // The whole file, as bytes; empty when it cannot be read.
 inline std::string fileBytes(const std::filesystem::path& file) {
@@ -24,4 +24,4 @@ inline std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int 
     return value;
 }
 
-}  // namespace quatro::testing
+}  // namespace quatro::test_support

@@ -11,8 +11,7 @@ namespace {
 // A host that costs nothing: no key, no remark, no clock.
 class IdleHost : public ThinkingHost {
 public:
-    void locateCursor(int, int) override {}
-    void printText(std::string_view, bool) override {}
+    void printOnMessageLine(int, std::string_view) override {}
     void seedRandom(double) override {}
     double clockSeconds() override { return 0; }
     double randomFraction() override { return 0; }
@@ -20,29 +19,13 @@ public:
     void evaluationStep() override {}
 };
 
-struct Board {
-    LinesString lines = emptyLinesString();
-    ColumnHeights heights{};
-};
-
-Board boardAfter(const std::string& moves) {
-    Board board;
-    int player = 1;
-    for (const char move : moves) {
-        const int column = move - '0';
-        placePiece(board.lines, ++board.heights[static_cast<std::size_t>(column)], column, player);
-        player = 3 - player;
-    }
-    return board;
-}
-
 // Mid-game positions without a four, one with a nearly full column.
 const std::vector<Board>& positions() {
     static const std::vector<Board> boards = {
-        boardAfter("4433225"),
-        boardAfter("44445353616"),
-        boardAfter("3455443322671"),
-        boardAfter("1122334455667711"),
+        replayMoves("4433225").board,
+        replayMoves("44445353616").board,
+        replayMoves("3455443322671").board,
+        replayMoves("1122334455667711").board,
     };
     return boards;
 }
@@ -57,7 +40,7 @@ void chooseAtLevel(benchmark::State& state) {
     for (auto _ : state) {
         const Board& board = positions()[next];
         next = (next + 1) % positions().size();
-        benchmark::DoNotOptimize(chooseComputerColumn(tables, board.lines, board.heights, thinking, host));
+        benchmark::DoNotOptimize(chooseComputerColumn(tables, board, thinking, host));
     }
 }
 BENCHMARK(chooseAtLevel)->DenseRange(0, 2);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,41 @@ TEST(FourInLine, MixedPiecesDoNotWin) {
     LinesString text = withPieces({{1, 1}, {1, 2}, {1, 3}}, 1);
     placePiece(text, 1, 4, 2);
     EXPECT_FALSE(fourInLine(text));
+}
+
+// Each move lands on top of its column, the players taking turns from player 1.
+TEST(ReplayMoves, DropsThePiecesInTurn) {
+    const Replay replay = replayMoves("4431");
+    EXPECT_EQ(replay.problem, "");
+    EXPECT_FALSE(replay.won);
+    EXPECT_EQ(replay.board.columnHeight, (ColumnHeights{0, 1, 0, 1, 2, 0, 0, 0}));
+    LinesString expected = withPieces({{1, 4}, {1, 3}}, 1);
+    placePiece(expected, 2, 4, 2);
+    placePiece(expected, 1, 1, 2);
+    EXPECT_EQ(replay.board.lines, expected);
+}
+
+TEST(ReplayMoves, StopsAtTheFirstMoveThatCannotBePlayed) {
+    const struct {
+        std::string moves;
+        bool won;
+        std::string problem;
+        int pieces;  // on the board when it stopped
+    } cases[] = {
+        {"1212121", true, "", 7},
+        {"12121213", true, "move 8: the game was already won", 7},
+        {"1111111", false, "move 7: column 1 is full", 6},
+        {"48", false, "move 2: '8' is not a column digit 1-7", 1},
+        {"", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        const Replay replay = replayMoves(c.moves);
+        EXPECT_EQ(replay.won, c.won) << c.moves;
+        EXPECT_EQ(replay.problem, c.problem) << c.moves;
+        int pieces = 0;
+        for (const int height : replay.board.columnHeight) pieces += height;
+        EXPECT_EQ(pieces, c.pieces) << c.moves;
+    }
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ ColumnScores scoresOf(std::initializer_list<float> values) {
     return scores;
 }
 
-Position positionOf(const std::string& moves) {
-    Position position;
-    for (const char move : moves) position.play(move - '0');
-    return position;
+Board boardAfter(const std::string& moves) {
+    const Replay replay = replayMoves(moves);
+    EXPECT_EQ(replay.problem, "") << moves;
+    return replay.board;
 }
 
 TEST(LoadTables, ReadsPatternsThenWeights) {
@@ -73,14 +73,14 @@ TEST(CountPattern, FillingAGapMakesOneFour) {
 }
 
 TEST(ColumnScores, EmptyBoardOpensInTheMiddleAtEveryLevel) {
-    const Position empty;
+    const Board empty;
     for (int level = 0; level <= 2; ++level)
-        EXPECT_EQ(columnScores(tables(), empty.lines, empty.heights, level), scoresOf({6, 8, 10, 14, 10, 8, 6}))
+        EXPECT_EQ(columnScores(tables(), empty, level), scoresOf({6, 8, 10, 14, 10, 8, 6}))
             << level;
 }
 
 TEST(ColumnScores, OnePieceInTheMiddleColumn) {
-    const Position position = positionOf("4");
+    const Board position = boardAfter("4");
     const ColumnScores expected[] = {
         scoresOf({110, 209, 308, 124, 308, 209, 110}),
         scoresOf({110, 209, 208, 24, 208, 209, 110}),
@@ -88,7 +88,7 @@ TEST(ColumnScores, OnePieceInTheMiddleColumn) {
     };
     const int best[][3] = {{3, 5, 0}, {2, 6, 0}, {6, 0, 0}};
     for (int level = 0; level <= 2; ++level) {
-        const ColumnScores scores = columnScores(tables(), position.lines, position.heights, level);
+        const ColumnScores scores = columnScores(tables(), position, level);
         EXPECT_EQ(scores, expected[level]) << level;
         const CandidateColumns candidates = bestColumns(scores);
         for (int k = 1; k <= 3; ++k)
@@ -97,9 +97,9 @@ TEST(ColumnScores, OnePieceInTheMiddleColumn) {
 }
 
 TEST(ColumnScores, FullColumnIsAssignedTheLowestScore) {
-    const Position position = positionOf("111111");
+    const Board position = boardAfter("111111");
     for (int level = 0; level <= 2; ++level) {
-        const ColumnScores scores = columnScores(tables(), position.lines, position.heights, level);
+        const ColumnScores scores = columnScores(tables(), position, level);
         EXPECT_EQ(scores[1], -1E20f);
         const CandidateColumns candidates = bestColumns(scores);
         ASSERT_GT(candidates.count, 0);
@@ -110,15 +110,14 @@ TEST(ColumnScores, FullColumnIsAssignedTheLowestScore) {
 TEST(ColumnScores, OnlyPlayableColumnIsChosen) {
     // Columns 1..6 filled without a four: the owner flips with every row
     // and every second column.
-    Position position;
+    Board position;
     for (int column = 1; column <= 6; ++column) {
-        for (int row = 1; row <= boardRows; ++row) placePiece(position.lines, row, column, 1 + (column / 2 + row) % 2);
-        position.heights[static_cast<std::size_t>(column)] = boardRows;
+        for (int row = 1; row <= boardRows; ++row) position.drop(column, 1 + (column / 2 + row) % 2);
     }
     ASSERT_FALSE(fourInLine(position.lines));
     for (int level = 0; level <= 2; ++level) {
         const CandidateColumns candidates =
-            bestColumns(columnScores(tables(), position.lines, position.heights, level));
+            bestColumns(columnScores(tables(), position, level));
         ASSERT_EQ(candidates.count, 1);
         EXPECT_EQ(candidates.column[1], 7);
     }
@@ -128,8 +127,8 @@ TEST(ColumnScores, OnlyPlayableColumnIsChosen) {
 // smaller patterns decide between them.
 TEST(ColumnScores, WinAndBlockEarnTheSameFour) {
     // Player 1 completes row 1 in column 1 or 5, player 2 column 7.
-    const Position position = positionOf("273747");
-    const ColumnScores scores = columnScores(tables(), position.lines, position.heights, 0);
+    const Board position = boardAfter("273747");
+    const ColumnScores scores = columnScores(tables(), position, 0);
     for (int column = 1; column <= boardColumns; ++column)
         EXPECT_EQ(scores[column] >= 1E8f, column == 1 || column == 5 || column == 7) << column;
 }
@@ -139,10 +138,11 @@ TEST(ColumnScores, WinAndBlockEarnTheSameFour) {
 TEST(ColumnScores, FourAboveCancelsTheFourBelow) {
     // Player 1 has (1,2),(1,3),(1,4) and (2,2),(2,3),(2,4): column 1 or 5
     // completes row 1, and the cell above completes row 2.
-    const Position position = positionOf("27374726364");
-    ASSERT_FALSE(position.won);
-    const ColumnScores level0 = columnScores(tables(), position.lines, position.heights, 0);
-    const ColumnScores level1 = columnScores(tables(), position.lines, position.heights, 1);
+    const Replay replay = replayMoves("27374726364");
+    ASSERT_FALSE(replay.won);
+    const Board& position = replay.board;
+    const ColumnScores level0 = columnScores(tables(), position, 0);
+    const ColumnScores level1 = columnScores(tables(), position, 1);
     for (const int column : {1, 5}) {
         EXPECT_GE(level0[column], 1E8f);
         EXPECT_LT(level1[column], 1E8f);
@@ -155,14 +155,14 @@ TEST(ColumnScores, FourAboveCancelsTheFourBelow) {
 TEST(ColumnScores, EqualThePlainAlgorithmBitForBit) {
     std::mt19937 random(20240611);
     for (int game = 0; game < 400; ++game) {
-        const Position position = randomPosition(random, game % 43, false);
+        const RandomGame position = randomGame(random, game % 43, false);
         for (int level = 0; level <= 2; ++level) {
-            const ColumnScores fast = columnScores(tables(), position.lines, position.heights, level);
-            const ColumnScores plain = referenceColumnScores(tables(), position.lines, position.heights, level);
+            const ColumnScores fast = columnScores(tables(), position.board, level);
+            const ColumnScores plain = referenceColumnScores(tables(), position.board, level);
             for (int column = 1; column <= boardColumns; ++column) {
                 ASSERT_EQ(std::bit_cast<std::uint32_t>(fast[column]), std::bit_cast<std::uint32_t>(plain[column]))
                     << position.moves << " level " << level << " column " << column;
-                if (!position.full(column)) {
+                if (!position.board.full(column)) {
                     EXPECT_GT(fast[column], -1E10f);
                 }
             }
@@ -191,16 +191,16 @@ ThinkingState stateAt(int level, int demoMode = 0, std::string* marquee = nullpt
 TEST(ChooseComputerColumn, PicksTheDrawnCandidateOfTheScores) {
     std::mt19937 random(7);
     for (int game = 0; game < 150; ++game) {
-        const Position position = randomPosition(random, game % 40, true);
+        const RandomGame position = randomGame(random, game % 40, true);
         const int level = game % 3;
         const CandidateColumns candidates =
-            bestColumns(columnScores(tables(), position.lines, position.heights, level));
+            bestColumns(columnScores(tables(), position.board, level));
         for (const double r : {0.0, 0.49, 0.999}) {
             FakeThinkingHost host;
             host.clock = 1000 + game;
             host.fractions = {0.1, r};  // no remark, then the tie-break
             const std::optional<int> column =
-                chooseComputerColumn(tables(), position.lines, position.heights, stateAt(level), host);
+                chooseComputerColumn(tables(), position.board, stateAt(level), host);
             ASSERT_TRUE(column.has_value());
             const auto k = static_cast<std::size_t>(std::floor(r * candidates.count)) + 1;
             EXPECT_EQ(*column, candidates.column[k]) << position.moves;
@@ -210,11 +210,11 @@ TEST(ChooseComputerColumn, PicksTheDrawnCandidateOfTheScores) {
 }
 
 TEST(ChooseComputerColumn, PollsOnceForEveryEvaluationStep) {
-    const Position position = positionOf("111111");  // the full column is polled too
+    const Board position = boardAfter("111111");  // the full column is polled too
     for (int level = 0; level <= 2; ++level) {
         FakeThinkingHost host;
         host.keys = {"a", std::string("\0H", 2)};  // dropped, not Esc
-        ASSERT_TRUE(chooseComputerColumn(tables(), position.lines, position.heights, stateAt(level), host));
+        ASSERT_TRUE(chooseComputerColumn(tables(), position, stateAt(level), host));
         EXPECT_EQ(host.steps, (level + 1) * 14);
         EXPECT_EQ(host.polls, host.steps);
         EXPECT_TRUE(host.keys.empty());
@@ -222,12 +222,12 @@ TEST(ChooseComputerColumn, PollsOnceForEveryEvaluationStep) {
 }
 
 TEST(ChooseComputerColumn, EscStopsAtTheNextStep) {
-    const Position position = positionOf("444444");
+    const Board position = boardAfter("444444");
     for (const int escAtPoll : {1, 7, 8, 42}) {
         FakeThinkingHost host;
         for (int poll = 1; poll < escAtPoll; ++poll) host.keys.push_back(poll % 2 ? "" : "x");
         host.keys.push_back("\x1b");
-        EXPECT_FALSE(chooseComputerColumn(tables(), position.lines, position.heights, stateAt(2), host));
+        EXPECT_FALSE(chooseComputerColumn(tables(), position, stateAt(2), host));
         EXPECT_EQ(host.polls, escAtPoll);
         EXPECT_EQ(host.steps, escAtPoll);
     }
@@ -236,45 +236,45 @@ TEST(ChooseComputerColumn, EscStopsAtTheNextStep) {
 // With fractions for the remark draw (r, then n's) the remark lands centred
 // in the message line; halves go to the even column.
 TEST(ChooseComputerColumn, ShowsTheDrawnRemarkCentred) {
-    const Position empty;
+    const Board empty;
     const int columns[] = {6, 5, 6, 4, 3, 3, 10, 13, 4, 12};
     for (int n = 1; n <= 10; ++n) {
         FakeThinkingHost host;
         host.fractions = {0.51, (n - 1) / 10.0 + 0.05, 0.0};
-        ASSERT_TRUE(chooseComputerColumn(tables(), empty.lines, empty.heights, stateAt(0), host));
+        ASSERT_TRUE(chooseComputerColumn(tables(), empty, stateAt(0), host));
         ASSERT_EQ(host.prints.size(), 1u);
         const auto& print = host.prints[0];
         TableReader reader(Table::remarks);
         for (int skip = 1; skip < n; ++skip) reader.nextText();
         EXPECT_EQ(print.text, reader.nextText());
-        EXPECT_EQ(print.row, 3);
         EXPECT_EQ(print.column, columns[n - 1]) << n;
-        EXPECT_TRUE(print.lineEnd);
         EXPECT_GE(print.column, 3);
         EXPECT_LE(print.column + static_cast<int>(print.text.size()) - 1, 38);
     }
 }
 
 TEST(ChooseComputerColumn, NoRemarkUpToAnEvenChance) {
-    const Position empty;
+    const Board empty;
     FakeThinkingHost host;
     host.fractions = {0.5, 0.0};
-    ASSERT_TRUE(chooseComputerColumn(tables(), empty.lines, empty.heights, stateAt(1), host));
+    ASSERT_TRUE(chooseComputerColumn(tables(), empty, stateAt(1), host));
     EXPECT_TRUE(host.prints.empty());
     EXPECT_EQ(host.seeds.size(), 2u);  // the remark's draw and the choice
 }
 
-// The two reseeds of the remark step read the same clock; with the
-// platform's rule the second draw still reaches every remark.
-TEST(ChooseComputerColumn, EveryRemarkCanAppearOnAFrozenClock) {
-    const Position empty;
+// The two reseeds of the remark step read the same clock (it moves only
+// while the computer works); with the platform's generator the second draw
+// still reaches every remark, not only those of a draw above one half.
+TEST(ChooseComputerColumn, EveryRemarkCanAppearThoughBothReseedsReadOneClock) {
+    const Board empty;
     FakeThinkingHost host;
     host.clock = 43200.0;
+    host.stepSeconds = 0.075;  // an evaluation step and its key poll on the clock of work
     std::set<std::string> shown;
     int moves = 0;
     for (; moves < 400 && shown.size() < 10; ++moves) {
         host.prints.clear();
-        ASSERT_TRUE(chooseComputerColumn(tables(), empty.lines, empty.heights, stateAt(0), host));
+        ASSERT_TRUE(chooseComputerColumn(tables(), empty, stateAt(0), host));
         for (const auto& print : host.prints) shown.insert(print.text);
     }
     EXPECT_EQ(shown.size(), 10u) << "after " << moves << " moves";
@@ -282,7 +282,7 @@ TEST(ChooseComputerColumn, EveryRemarkCanAppearOnAFrozenClock) {
 
 // Outside the demonstration about half the moves show a remark.
 TEST(ChooseComputerColumn, RoughlyEverySecondMoveShowsARemark) {
-    const Position empty;
+    const Board empty;
     FakeThinkingHost host;
     host.clock = 36000.0;
     host.stepSeconds = 0.013;
@@ -290,7 +290,7 @@ TEST(ChooseComputerColumn, RoughlyEverySecondMoveShowsARemark) {
     const int moves = 1000;
     for (int move = 0; move < moves; ++move) {
         host.prints.clear();
-        ASSERT_TRUE(chooseComputerColumn(tables(), empty.lines, empty.heights, stateAt(0), host));
+        ASSERT_TRUE(chooseComputerColumn(tables(), empty, stateAt(0), host));
         withRemark += !host.prints.empty();
     }
     EXPECT_NEAR(withRemark, moves / 2, 60);
@@ -299,13 +299,13 @@ TEST(ChooseComputerColumn, RoughlyEverySecondMoveShowsARemark) {
 // In the demonstration the text moves one place per step of a column that
 // is not full, during the first two seconds of every four.
 TEST(ChooseComputerColumn, MarqueeMovesInTheFirstTwoSecondsOfFour) {
-    const Position position = positionOf("777777");
+    const Board position = boardAfter("777777");
     std::string marquee = std::string(39, ' ') + "DEMONSTRACAO";
     const std::string start = marquee;
     FakeThinkingHost host;
     host.clock = 100.6;       // inside the moving half of 100..104, never on a half
     host.stepSeconds = 0.25;  // the clock is read after each step's work
-    ASSERT_TRUE(chooseComputerColumn(tables(), position.lines, position.heights, stateAt(2, 1, &marquee), host));
+    ASSERT_TRUE(chooseComputerColumn(tables(), position, stateAt(2, 1, &marquee), host));
 
     // Replay: which steps ran with the clock in a moving half.
     std::string expected = start;
@@ -325,7 +325,6 @@ TEST(ChooseComputerColumn, MarqueeMovesInTheFirstTwoSecondsOfFour) {
     ASSERT_LT(shown.size(), 36u);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(host.prints[i].text, shown[i]);
-        EXPECT_EQ(host.prints[i].row, 3);
         EXPECT_EQ(host.prints[i].column, 3);
     }
     EXPECT_EQ(marquee, expected);
@@ -338,12 +337,12 @@ TEST(ChooseComputerColumn, MarqueeClockHalvesGoToEven) {
         double clock;
         bool moves;
     } cases[] = {{2.0, true}, {6.0, false}, {1.9, true}, {2.1, false}, {4.0, true}, {10.0, true}, {14.0, false}};
-    const Position empty;
+    const Board empty;
     for (const auto& c : cases) {
         std::string marquee = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!";
         FakeThinkingHost host;
         host.clock = c.clock;
-        ASSERT_TRUE(chooseComputerColumn(tables(), empty.lines, empty.heights, stateAt(0, 1, &marquee), host));
+        ASSERT_TRUE(chooseComputerColumn(tables(), empty, stateAt(0, 1, &marquee), host));
         EXPECT_EQ(host.prints.size(), c.moves ? 14u : 0u) << c.clock;
         if (c.moves) {
             EXPECT_EQ(host.prints[0].text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
@@ -352,16 +351,16 @@ TEST(ChooseComputerColumn, MarqueeClockHalvesGoToEven) {
 }
 
 // Tied columns are equally likely: a chi-square bound over a fixed run of
-// the generator rule, with the clock moving as the evaluation works.
+// the platform's generator, with the clock moving as the evaluation works.
 TEST(ChooseComputerColumn, TiedColumnsAreEquallyLikely) {
     std::mt19937 random(99);
-    Position position;
+    RandomGame position;
     for (int found = 0; found < 5000; ++found) {
-        position = randomPosition(random, 4 + found % 10, true);
-        if (!position.won && bestColumns(columnScores(tables(), position.lines, position.heights, 0)).count >= 3)
+        position = randomGame(random, 4 + found % 10, true);
+        if (!position.won && bestColumns(columnScores(tables(), position.board, 0)).count >= 3)
             break;
     }
-    const CandidateColumns candidates = bestColumns(columnScores(tables(), position.lines, position.heights, 0));
+    const CandidateColumns candidates = bestColumns(columnScores(tables(), position.board, 0));
     ASSERT_GE(candidates.count, 3) << position.moves;
 
     FakeThinkingHost host;
@@ -370,7 +369,7 @@ TEST(ChooseComputerColumn, TiedColumnsAreEquallyLikely) {
     std::map<int, int> chosen;
     const int draws = 6000;
     for (int draw = 0; draw < draws; ++draw)
-        ++chosen[*chooseComputerColumn(tables(), position.lines, position.heights, stateAt(0), host)];
+        ++chosen[*chooseComputerColumn(tables(), position.board, stateAt(0), host)];
     ASSERT_EQ(static_cast<int>(chosen.size()), candidates.count);
     const double expected = static_cast<double>(draws) / candidates.count;
     double chiSquare = 0;

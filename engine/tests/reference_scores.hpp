@@ -10,19 +10,18 @@ namespace quatro {
 
 // The scoring written the plain way: a fresh copy of the lines string per
 // step and every pattern counted over all of it.
-inline ColumnScores referenceColumnScores(const PatternTables& tables, const LinesString& lines,
-                                          const ColumnHeights& heights, int level) {
+inline ColumnScores referenceColumnScores(const PatternTables& tables, const Board& board, int level) {
     ColumnScores scores{};
     for (int depth = 0; depth <= level; ++depth) {
         for (int column = 1; column <= boardColumns; ++column) {
             float& score = scores[static_cast<std::size_t>(column)];
-            const int height = heights[static_cast<std::size_t>(column)];
+            const int height = board.columnHeight[static_cast<std::size_t>(column)];
             for (int player = 1; player <= 2; ++player) {
                 if (height == boardRows) {
                     score = -1E20f;
                     continue;
                 }
-                LinesString trial = lines;
+                LinesString trial = board.lines;
                 const int row = height + depth + 1;
                 if (row <= boardRows) placePiece(trial, row, column, player);
                 for (int pattern = 1; pattern <= 15 - 4 * depth; ++pattern) {
@@ -39,34 +38,25 @@ inline ColumnScores referenceColumnScores(const PatternTables& tables, const Lin
     return scores;
 }
 
-struct Position {
-    LinesString lines = emptyLinesString();
-    ColumnHeights heights{};
+// A game of `count` random legal moves, or fewer when a move wins and
+// `stopAtWin` is set.
+struct RandomGame {
     std::string moves;  // column digits, player 1 first
-    int nextPlayer = 1;
+    Board board;
     bool won = false;
-
-    bool full(int column) const { return heights[static_cast<std::size_t>(column)] == boardRows; }
-    void play(int column) {
-        const int row = ++heights[static_cast<std::size_t>(column)];
-        placePiece(lines, row, column, nextPlayer);
-        moves += static_cast<char>('0' + column);
-        won = won || fourInLine(lines);
-        nextPlayer = 3 - nextPlayer;
-    }
 };
 
-// A position after `count` random legal moves, or fewer when a move wins
-// and `stopAtWin` is set.
-inline Position randomPosition(std::mt19937& random, int count, bool stopAtWin) {
-    Position position;
+inline RandomGame randomGame(std::mt19937& random, int count, bool stopAtWin) {
+    RandomGame game;
     std::uniform_int_distribution<int> columns(1, boardColumns);
-    for (int move = 0; move < count && !(stopAtWin && position.won); ++move) {
+    for (int move = 0; move < count && !(stopAtWin && game.won); ++move) {
         int column = columns(random);
-        while (position.full(column)) column = columns(random);
-        position.play(column);
+        while (game.board.full(column)) column = columns(random);
+        game.board.drop(column, move % 2 + 1);
+        game.moves += static_cast<char>('0' + column);
+        game.won = game.won || fourInLine(game.board.lines);
     }
-    return position;
+    return game;
 }
 
 }  // namespace quatro

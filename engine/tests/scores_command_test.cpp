@@ -85,12 +85,12 @@ TEST(ScoresCommand, PrintsWhatThePlainAlgorithmComputes) {
     const PatternTables tables = loadTables();
     std::mt19937 random(314);
     for (int game = 0; game < 120; ++game) {
-        const Position position = randomPosition(random, game % 42, true);
+        const RandomGame position = randomGame(random, game % 42, true);
         if (position.won) continue;
         for (int level = 0; level <= 2; ++level) {
             const CommandRun run = scores({"--level", std::to_string(level), position.moves});
             ASSERT_EQ(run.status, 0) << run.err;
-            const ColumnScores expected = referenceColumnScores(tables, position.lines, position.heights, level);
+            const ColumnScores expected = referenceColumnScores(tables, position.board, level);
             std::istringstream printed(run.out);
             float best = -1E10f;
             for (int column = 1; column <= boardColumns; ++column) {

@@ -9,36 +9,54 @@
 namespace quatro {
 namespace {
 
-// A game screen that plays scripted columns (0 stands for Esc) and logs
-// every call in order.
+const PatternTables& tables() {
+    static const PatternTables loaded = loadTables();
+    return loaded;
+}
+
+// A game screen that plays scripted columns for the keys (0 stands for Esc)
+// and logs every call in order; the computer thinks on it for real, its
+// draws all 0 (no remark, the first of tied columns), and Esc is polled
+// during the think numbered `escapeInThink` (from 1; 0: never).
 class ScriptedScreen : public TurnScreen {
 public:
     std::deque<int> keyColumns;
-    std::deque<int> computerColumns;
+    int escapeInThink = 0;
     std::vector<std::string> log;
 
     void showGameScreen() override { log.push_back("screen"); }
     void showTurnArrow(int player) override { log.push_back("arrow " + std::to_string(player)); }
-    std::optional<int> chooseColumnByKeys() override { return next(keyColumns, "keys"); }
+    std::optional<int> chooseColumnByKeys() override {
+        if (keyColumns.empty()) {
+            ADD_FAILURE() << "no column scripted for the keys";
+            return std::nullopt;
+        }
+        const int column = keyColumns.front();
+        keyColumns.pop_front();
+        log.push_back("keys " + std::to_string(column));
+        if (column == 0) return std::nullopt;
+        return column;
+    }
     void eraseColumnCursor(int column) override { log.push_back("erase " + std::to_string(column)); }
     void clearMessageLine() override { log.push_back("clear"); }
     void animateDrop(int player, int row, int column) override {
         log.push_back("drop " + std::to_string(player) + " " + std::to_string(row) + "," + std::to_string(column));
     }
-    std::optional<int> chooseComputerColumn() override { return next(computerColumns, "computer"); }
+
+    void printOnMessageLine(int, std::string_view) override {}
+    void seedRandom(double) override {}
+    double clockSeconds() override { return 0; }
+    double randomFraction() override { return 0; }
+    // One "think" in the log however many steps it takes.
+    void evaluationStep() override {
+        if (log.back() == "think") return;
+        log.push_back("think");
+        ++thinks_;
+    }
+    std::string pollKey() override { return thinks_ == escapeInThink ? "\x1b" : ""; }
 
 private:
-    std::optional<int> next(std::deque<int>& columns, const std::string& who) {
-        if (columns.empty()) {
-            ADD_FAILURE() << "no column scripted for " << who;
-            return std::nullopt;
-        }
-        const int column = columns.front();
-        columns.pop_front();
-        log.push_back(who + " " + std::to_string(column));
-        if (column == 0) return std::nullopt;
-        return column;
-    }
+    int thinks_ = 0;
 };
 
 std::deque<int> columnsOf(const std::string& moves) {
@@ -47,72 +65,74 @@ std::deque<int> columnsOf(const std::string& moves) {
     return columns;
 }
 
-GameSettings settingsWith(int twoPlayers, int demoMode, int firstPlayer) {
-    GameSettings settings;
-    settings.twoPlayers = twoPlayers;
-    settings.demoMode = demoMode;
-    settings.currentPlayer = firstPlayer;
-    return settings;
-}
+// One game of the turn loop on a scripted screen.
+struct ScriptedGame {
+    ScriptedGame(int twoPlayers, int demoMode, int firstPlayer) {
+        settings.twoPlayers = twoPlayers;
+        settings.demoMode = demoMode;
+        settings.currentPlayer = firstPlayer;
+    }
+    GameOutcome play() { return playGame(settings, game, tables(), screen); }
 
-TEST(PlayGame, ComputerMovingFirstThenThePerson) {
-    GameSettings settings = settingsWith(0, 0, 2);
+    GameSettings settings;
+    GameInProgress game;
     ScriptedScreen screen;
-    screen.computerColumns = {4, 0};
-    screen.keyColumns = {3};
-    EXPECT_EQ(playGame(settings, screen), GameOutcome::abandoned);
+};
+
+// On the empty board the computer opens in column 4 at every level.
+TEST(PlayGame, ComputerMovingFirstThenThePerson) {
+    ScriptedGame g(0, 0, 2);
+    g.screen.keyColumns = {3};
+    g.screen.escapeInThink = 2;
+    EXPECT_EQ(g.play(), GameOutcome::abandoned);
     const std::vector<std::string> expected = {
-        "screen",  "arrow 2", "computer 4", "clear", "drop 2 1,4", "erase 4",
-        "arrow 1", "keys 3",  "clear",      "drop 1 1,3", "erase 3", "arrow 2", "computer 0",
+        "screen",  "arrow 2", "think",  "clear", "drop 2 1,4", "erase 4",
+        "arrow 1", "keys 3",  "clear",  "drop 1 1,3", "erase 3", "arrow 2", "think",
     };
-    EXPECT_EQ(screen.log, expected);
-    EXPECT_EQ(settings.lines.at(rowPosition(1, 4)), '2');
-    EXPECT_EQ(settings.lines.at(rowPosition(1, 3)), '1');
-    EXPECT_EQ(settings.moveNumber, 3);
+    EXPECT_EQ(g.screen.log, expected);
+    EXPECT_EQ(g.game.board.lines.at(rowPosition(1, 4)), '2');
+    EXPECT_EQ(g.game.board.lines.at(rowPosition(1, 3)), '1');
+    EXPECT_EQ(g.game.moveNumber, 3);
 }
 
 // A full column uses up no move: the same side chooses again without a new
-// arrow, human or computer.
+// arrow. (The computer never chooses a full column.)
 TEST(PlayGame, FullColumnIsRefusedSilently) {
-    GameSettings settings = settingsWith(0, 0, 1);
-    ScriptedScreen screen;
+    ScriptedGame g(1, 0, 1);
     // Moves 1..6 fill column 1 without a four; then each side tries it once.
-    screen.keyColumns = {1, 1, 1, 1, 2, 0};
-    screen.computerColumns = {1, 1, 1, 1, 5};
-    EXPECT_EQ(playGame(settings, screen), GameOutcome::abandoned);
-    EXPECT_EQ(settings.columnHeight[1], 6);
-    EXPECT_EQ(settings.moveNumber, 9);
-    const std::vector<std::string> fromMove7(screen.log.end() - 16, screen.log.end());
+    g.screen.keyColumns = columnsOf("11111112150");
+    EXPECT_EQ(g.play(), GameOutcome::abandoned);
+    EXPECT_EQ(g.game.board.columnHeight[1], 6);
+    EXPECT_EQ(g.game.moveNumber, 9);
+    const std::vector<std::string> fromMove7(g.screen.log.end() - 16, g.screen.log.end());
     const std::vector<std::string> expected = {
-        "arrow 1", "keys 1",     "erase 1", "keys 2",     "clear", "drop 1 1,2", "erase 2", "arrow 2",
-        "computer 1", "erase 1", "computer 5", "clear", "drop 2 1,5", "erase 5", "arrow 1", "keys 0",
+        "arrow 1", "keys 1", "erase 1", "keys 2", "clear", "drop 1 1,2", "erase 2", "arrow 2",
+        "keys 1",  "erase 1", "keys 5", "clear", "drop 2 1,5", "erase 5", "arrow 1", "keys 0",
     };
     EXPECT_EQ(fromMove7, expected);
 }
 
 TEST(PlayGame, DemonstrationIsPlayedByTheComputerWithoutClearing) {
     for (const int twoPlayers : {0, 1}) {
-        GameSettings settings = settingsWith(twoPlayers, 1, 1);
-        ScriptedScreen screen;
-        screen.computerColumns = columnsOf("12120");
-        EXPECT_EQ(playGame(settings, screen), GameOutcome::abandoned);
-        for (const std::string& entry : screen.log) {
+        ScriptedGame g(twoPlayers, 1, 1);
+        g.screen.escapeInThink = 5;
+        EXPECT_EQ(g.play(), GameOutcome::abandoned);
+        for (const std::string& entry : g.screen.log) {
             EXPECT_NE(entry, "clear");
             EXPECT_NE(entry.substr(0, 4), "keys");
         }
-        EXPECT_EQ(settings.moveNumber, 5);
+        EXPECT_EQ(g.game.moveNumber, 5);
     }
 }
 
 TEST(PlayGame, TwoPeopleBothUseTheKeys) {
-    GameSettings settings = settingsWith(1, 0, 2);
-    ScriptedScreen screen;
-    screen.keyColumns = columnsOf("7170");
-    EXPECT_EQ(playGame(settings, screen), GameOutcome::abandoned);
-    EXPECT_EQ(settings.lines.at(columnPosition(1, 7)), '2');
-    EXPECT_EQ(settings.lines.at(columnPosition(1, 1)), '1');
-    EXPECT_EQ(settings.lines.at(columnPosition(2, 7)), '2');
-    EXPECT_TRUE(screen.computerColumns.empty());
+    ScriptedGame g(1, 0, 2);
+    g.screen.keyColumns = columnsOf("7170");
+    EXPECT_EQ(g.play(), GameOutcome::abandoned);
+    EXPECT_EQ(g.game.board.lines.at(columnPosition(1, 7)), '2');
+    EXPECT_EQ(g.game.board.lines.at(columnPosition(1, 1)), '1');
+    EXPECT_EQ(g.game.board.lines.at(columnPosition(2, 7)), '2');
+    for (const std::string& entry : g.screen.log) EXPECT_NE(entry, "think");
 }
 
 // A win stops before the switch: currentPlayer names the winner.
@@ -128,38 +148,35 @@ TEST(PlayGame, WinEndsTheGameWithTheWinner) {
         {"571376236345225146673541242612413735415776", 1, 2, 42},
     };
     for (const auto& c : cases) {
-        GameSettings settings = settingsWith(1, 0, c.first);
-        ScriptedScreen screen;
-        screen.keyColumns = columnsOf(c.moves);
-        EXPECT_EQ(playGame(settings, screen), GameOutcome::won) << c.moves;
-        EXPECT_EQ(settings.currentPlayer, c.winner);
-        EXPECT_EQ(settings.gameDrawn, 0);
-        EXPECT_EQ(settings.moveNumber, c.moveNumber);
-        EXPECT_TRUE(screen.keyColumns.empty());
+        ScriptedGame g(1, 0, c.first);
+        g.screen.keyColumns = columnsOf(c.moves);
+        EXPECT_EQ(g.play(), GameOutcome::won) << c.moves;
+        EXPECT_EQ(g.settings.currentPlayer, c.winner);
+        EXPECT_EQ(g.game.gameDrawn, 0);
+        EXPECT_EQ(g.game.moveNumber, c.moveNumber);
+        EXPECT_TRUE(g.screen.keyColumns.empty());
     }
 }
 
 TEST(PlayGame, FullBoardWithoutFourIsADrawAfterTheSwitch) {
     for (const int first : {1, 2}) {
-        GameSettings settings = settingsWith(1, 0, first);
-        ScriptedScreen screen;
-        screen.keyColumns = columnsOf("656173566152215676422337377473141445425321");
-        EXPECT_EQ(playGame(settings, screen), GameOutcome::drawn);
-        EXPECT_EQ(settings.gameDrawn, 1);
-        EXPECT_EQ(settings.currentPlayer, first);
-        EXPECT_EQ(settings.moveNumber, 42);
-        EXPECT_FALSE(fourInLine(settings.lines));
-        EXPECT_EQ(settings.lines.view().find(' '), std::string_view::npos);
+        ScriptedGame g(1, 0, first);
+        g.screen.keyColumns = columnsOf("656173566152215676422337377473141445425321");
+        EXPECT_EQ(g.play(), GameOutcome::drawn);
+        EXPECT_EQ(g.game.gameDrawn, 1);
+        EXPECT_EQ(g.settings.currentPlayer, first);
+        EXPECT_EQ(g.game.moveNumber, 42);
+        EXPECT_FALSE(fourInLine(g.game.board.lines));
+        EXPECT_EQ(g.game.board.lines.view().find(' '), std::string_view::npos);
     }
 }
 
 TEST(PlayGame, EscLeavesAtOnce) {
-    GameSettings settings = settingsWith(0, 0, 1);
-    ScriptedScreen screen;
-    screen.keyColumns = {0};
-    EXPECT_EQ(playGame(settings, screen), GameOutcome::abandoned);
-    EXPECT_EQ(screen.log, (std::vector<std::string>{"screen", "arrow 1", "keys 0"}));
-    EXPECT_EQ(settings.lines, emptyLinesString());
+    ScriptedGame g(0, 0, 1);
+    g.screen.keyColumns = {0};
+    EXPECT_EQ(g.play(), GameOutcome::abandoned);
+    EXPECT_EQ(g.screen.log, (std::vector<std::string>{"screen", "arrow 1", "keys 0"}));
+    EXPECT_EQ(g.game.board.lines, emptyLinesString());
 }
 
 }  // namespace

@@ -56,7 +56,6 @@ ScriptCommand parseLine(std::string_view text, int line) {
     const std::string_view word = text.substr(0, space);
     const std::string_view argument = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
     ScriptCommand command;
-    command.line = line;
     if (word == "keys") {
         command.kind = ScriptCommand::Kind::keys;
         command.keys = parseKeys(argument, line);
@@ -79,7 +78,7 @@ ScriptCommand parseLine(std::string_view text, int line) {
 }  // namespace
 
 ScriptError::ScriptError(int line, const std::string& what)
-    : std::runtime_error("script line " + std::to_string(line) + ": " + what), line_(line) {}
+    : std::runtime_error("script line " + std::to_string(line) + ": " + what) {}
 
 Script parseScript(std::string_view text) {
     Script script;

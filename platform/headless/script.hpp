@@ -20,7 +20,6 @@ namespace quatro {
 struct ScriptCommand {
     enum class Kind { keys, wait, shot, text };
     Kind kind = Kind::text;
-    int line = 0;                   // from 1
     std::vector<std::string> keys;  // keys
     ProgramTime duration = 0;       // wait
     std::string file;               // shot
@@ -32,13 +31,10 @@ struct Script {
     std::vector<ScriptCommand> commands;
 };
 
+// Its message names the line, counted from 1.
 class ScriptError : public std::runtime_error {
 public:
     ScriptError(int line, const std::string& what);
-    int line() const { return line_; }
-
-private:
-    int line_;
 };
 
 // Reads the whole script, so that nothing runs when any line is bad.

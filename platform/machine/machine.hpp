@@ -50,7 +50,6 @@ public:
     // Looks in the current directory, then in each picture directory. Throws
     // PictureError naming the file when none holds a good picture.
     void loadScreenImage(std::string_view name);
-    std::filesystem::path findPicture(std::string_view name) const;
 
     // --- keyboard
     std::string pollKey();  // "" when no key is waiting; never waits
@@ -77,12 +76,12 @@ public:
     Keyboard& keyboard() { return keyboard_; }
     Speaker& speaker() { return speaker_; }
     const Speaker& speaker() const { return speaker_; }
-    RandomGenerator& random() { return random_; }
     ProgramTime now() const { return now_; }
     // A key from the backend; a full buffer drops it with a short beep.
     void typeKey(std::string key);
 
 private:
+    std::filesystem::path findPicture(std::string_view name) const;
     void spend(ProgramTime cost);         // advance the clock of work, then let the backend pace it
     void waitUntil(ProgramTime until);    // let time pass (music, tones)
 

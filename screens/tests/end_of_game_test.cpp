@@ -10,12 +10,13 @@
 #include "platform/display/picture_file.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::textRow;
+using test_support::ScriptedBackend;
+using test_support::textRow;
 
 const std::filesystem::path committedPictures = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "pictures";
 
@@ -95,7 +96,7 @@ class Results : public EndOfGameTest, public ::testing::WithParamInterface<Resul
 
 TEST_P(Results, ShowTheBannerARemarkAndTheClosingPrompt) {
     const ResultCase& c = GetParam();
-    settings.gameDrawn = c.gameDrawn;
+    session.game.gameDrawn = c.gameDrawn;
     settings.twoPlayers = c.twoPlayers;
     settings.currentPlayer = c.currentPlayer;
     settings.level = c.level;
@@ -161,7 +162,7 @@ TEST(EndOfGameRemarks, AllThreeOfASetAreDrawn) {
         Machine machine(backend, {36000.0 + start * 0.7, 1, {committedPictures}});
         Session session(machine);
         session.settings.twoPlayers = 1;
-        session.settings.gameDrawn = 1;
+        session.game.gameDrawn = 1;
         backend.keyAt(0, "k");
         backend.keyAt(0, "k");
         endOfGame(session);
@@ -174,7 +175,7 @@ TEST(EndOfGameRemarks, AllThreeOfASetAreDrawn) {
 // The closing picture ends as a double frame from x 0 to 310: the strip
 // repeated over x 0..194, the block at x 195..310, the left side closed.
 TEST_F(EndOfGameTest, ClosingPictureSlidesOpen) {
-    settings.gameDrawn = 1;
+    session.game.gameDrawn = 1;
     EXPECT_EQ(run(2), Screen::menu);
     Display closing;
     loadPicture(committedPictures / "ECRAN2", closing);

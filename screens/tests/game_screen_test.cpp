@@ -13,14 +13,15 @@
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::textRow;
-using testing::enterKey;
-using testing::escapeKey;
-using testing::spaceKey;
+using test_support::textRow;
+using test_support::enterKey;
+using test_support::escapeKey;
+using test_support::spaceKey;
 
 const std::filesystem::path committedPictures = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "pictures";
 
@@ -178,7 +179,8 @@ TEST_F(GameScreenTest, ErasingTheCursorRestoresThePicture) {
     screen.showGameScreen();
     const Display before = display();
     for (int column = 1; column <= 7; ++column) {
-        screen.drawColumnCursor(column);
+        for (const std::string& k : keysForColumn(column)) machine.typeKey(k);
+        ASSERT_EQ(screen.chooseColumnByKeys(), column);  // the cursor stays under it
         screen.eraseColumnCursor(column);
         screen.eraseColumnCursor(column);  // where none stands, nothing changes
     }
@@ -191,6 +193,16 @@ TEST_F(GameScreenTest, ClearMessageLineBlanksRow3) {
     machine.printText(std::string(40, 'X'), true);
     screen.clearMessageLine();
     EXPECT_EQ(textRow(display(), 3), "XX" + std::string(36, ' ') + "XX");
+}
+
+// The computer's remarks and the marquee: from the column given on row 3,
+// with a line end.
+TEST_F(GameScreenTest, PrintsOnTheMessageLine) {
+    screen.showGameScreen();
+    screen.printOnMessageLine(12, "NAO FACA BATOTA!");
+    EXPECT_EQ(textRow(display(), 3).substr(11, 17), "NAO FACA BATOTA! ");
+    EXPECT_EQ(machine.cursorRow(), 4);
+    EXPECT_EQ(machine.cursorColumn(), 1);
 }
 
 struct DropCase {
@@ -227,10 +239,10 @@ TEST_F(GameScreenTest, TwoPlayerWinEndsTheGameWithTheWinner) {
     settings.twoPlayers = 1;
     settings.currentPlayer = 1;
     playColumns({1, 2, 1, 2, 1, 2, 1});
-    EXPECT_EQ(playGameScreen(session), Screen::endOfGame);
+    EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
     EXPECT_EQ(settings.currentPlayer, 1);
-    EXPECT_EQ(settings.gameDrawn, 0);
-    EXPECT_EQ(settings.moveNumber, 7);
+    EXPECT_EQ(session.game.gameDrawn, 0);
+    EXPECT_EQ(session.game.moveNumber, 7);
     EXPECT_EQ(litIn(cursorPlace(1)), 0);  // erased after the drop
     EXPECT_EQ(litIn(arrowPlace(1)), 30);
 }
@@ -241,8 +253,8 @@ TEST_F(GameScreenTest, TwoPlayerDrawAfterTheFortySecondMove) {
     std::deque<int> columns;
     for (const char c : std::string("141724165222235463442116413773377573556656")) columns.push_back(c - '0');
     playColumns(columns);
-    EXPECT_EQ(playGameScreen(session), Screen::endOfGame);
-    EXPECT_EQ(settings.gameDrawn, 1);
+    EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
+    EXPECT_EQ(session.game.gameDrawn, 1);
     EXPECT_EQ(settings.currentPlayer, 1);
     // Every hole now shows a piece.
     for (int column = 1; column <= 7; ++column)
@@ -269,23 +281,23 @@ TEST_F(GameScreenTest, EnterOnAFullColumnBringsTheCursorBackToColumn1) {
             ++checks;
             EXPECT_EQ(litIn(cursorPlace(1)), 37);
             for (int column = 2; column <= 7; ++column) EXPECT_EQ(litIn(cursorPlace(column)), 0) << column;
-            EXPECT_EQ(settings.moveNumber, 7);
+            EXPECT_EQ(session.game.moveNumber, 7);
             EXPECT_EQ(litIn(arrowPlace(1)), 30);
             m.typeKey(escapeKey);
         }
     };
-    EXPECT_EQ(playGameScreen(session), Screen::menu);
+    EXPECT_EQ(runTurnLoop(session), Screen::menu);
     EXPECT_EQ(checks, 2);
-    EXPECT_EQ(settings.columnHeight[1], 6);
-    EXPECT_EQ(settings.columnHeight[2], 0);
+    EXPECT_EQ(session.game.board.columnHeight[1], 6);
+    EXPECT_EQ(session.game.board.columnHeight[2], 0);
 }
 
 TEST_F(GameScreenTest, EscWhileChoosingLeavesForTheMenu) {
     settings.twoPlayers = 1;
     machine.typeKey(spaceKey);
     machine.typeKey(escapeKey);
-    EXPECT_EQ(playGameScreen(session), Screen::menu);
-    EXPECT_EQ(settings.columnHeight[2], 0);
+    EXPECT_EQ(runTurnLoop(session), Screen::menu);
+    EXPECT_EQ(session.game.board.columnHeight[2], 0);
 }
 
 TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
@@ -293,8 +305,8 @@ TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
     settings.currentPlayer = 2;
     settings.playerName[2] = "COMPUTADOR";
     machine.typeKey(escapeKey);
-    EXPECT_EQ(playGameScreen(session), Screen::menu);
-    for (int column = 1; column <= 7; ++column) EXPECT_EQ(settings.columnHeight[static_cast<std::size_t>(column)], 0);
+    EXPECT_EQ(runTurnLoop(session), Screen::menu);
+    for (int column = 1; column <= 7; ++column) EXPECT_EQ(session.game.board.columnHeight[static_cast<std::size_t>(column)], 0);
 }
 
 // The person always plays the leftmost column with room; the computer answers.
@@ -306,17 +318,17 @@ TEST_F(GameScreenTest, OnePlayerGameRunsToAResult) {
     int personMoves = 0;
     backend.onKeyWait = [&](Machine& m) {
         int column = 1;
-        while (settings.columnHeight[static_cast<std::size_t>(column)] == 6) ++column;
+        while (session.game.board.columnHeight[static_cast<std::size_t>(column)] == 6) ++column;
         for (const std::string& k : keysForColumn(column)) m.typeKey(k);
         ++personMoves;
     };
-    EXPECT_EQ(playGameScreen(session), Screen::endOfGame);
+    EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
     int pieces = 0;
-    for (int column = 1; column <= 7; ++column) pieces += settings.columnHeight[static_cast<std::size_t>(column)];
-    EXPECT_EQ(pieces, settings.moveNumber);
-    EXPECT_EQ(personMoves, (settings.moveNumber + 1) / 2);  // the person moved first
-    EXPECT_EQ(fourInLine(settings.lines), settings.gameDrawn == 0);
-    EXPECT_EQ(litIn(arrowPlace(settings.currentPlayer)), settings.gameDrawn == 0 ? 30 : 0);
+    for (int column = 1; column <= 7; ++column) pieces += session.game.board.columnHeight[static_cast<std::size_t>(column)];
+    EXPECT_EQ(pieces, session.game.moveNumber);
+    EXPECT_EQ(personMoves, (session.game.moveNumber + 1) / 2);  // the person moved first
+    EXPECT_EQ(fourInLine(session.game.board.lines), session.game.gameDrawn == 0);
+    EXPECT_EQ(litIn(arrowPlace(settings.currentPlayer)), session.game.gameDrawn == 0 ? 30 : 0);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ protected:
 
     static int at(const BlockImage& image, int i, int j) { return image.pixels[static_cast<std::size_t>(j * image.width + i)]; }
 
-    testing::ScriptedBackend backend;
+    test_support::ScriptedBackend backend;
     Machine machine;
     Session session;
 };

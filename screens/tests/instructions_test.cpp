@@ -6,12 +6,13 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::textRow;
+using test_support::ScriptedBackend;
+using test_support::textRow;
 
 const std::string prompt = "Carregue numa tecla para continuar";
 

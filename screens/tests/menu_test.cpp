@@ -6,12 +6,13 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::textRow;
+using test_support::ScriptedBackend;
+using test_support::textRow;
 
 // The menu run on its own with keys typed ahead; it either leaves (the
 // screen it names) or is stopped after a second of program time.
@@ -73,14 +74,14 @@ protected:
 
 TEST_F(MenuTest, DrawsTheBoxAndResetsTheGameState) {
     session.settings.demoMode = 1;
-    session.settings.gameDrawn = 1;
-    session.settings.columnHeight = {0, 6, 5, 4, 3, 2, 1, 6};
+    session.game.gameDrawn = 1;
+    session.game.board.columnHeight = {0, 6, 5, 4, 3, 2, 1, 6};
     session.settings.playerName[1] = "ANA";
     EXPECT_EQ(run({}), std::nullopt);
     expectBoxDrawn("2 - UM JOGADOR    ");
     EXPECT_EQ(session.settings.demoMode, 0);
-    EXPECT_EQ(session.settings.gameDrawn, 0);
-    EXPECT_EQ(session.settings.columnHeight, ColumnHeights{});
+    EXPECT_EQ(session.game.gameDrawn, 0);
+    EXPECT_EQ(session.game.board.columnHeight, ColumnHeights{});
     EXPECT_EQ(session.settings.playerName[1], "ANA") << "names survive the menu";
 }
 

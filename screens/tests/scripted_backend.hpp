@@ -10,7 +10,7 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/machine/machine.hpp"
 
-namespace quatro::testing {
+namespace quatro::test_support {
 
 // Keys as the keyboard delivers them.
 inline const std::string enterKey(1, key::enter);
@@ -45,15 +45,4 @@ private:
     std::size_t next_ = 0;
 };
 
-// The text grid of the screen as the headless `text` command shows it:
-// a character per cell, '#' where a cell shows no single glyph.
-inline std::string textRow(const Display& display, int row) {
-    std::string line;
-    for (int column = 1; column <= display.textColumns(); ++column) {
-        int c = display.cellCharacter(row, column);
-        line += c < 0 ? '#' : static_cast<char>(c);
-    }
-    return line;
-}
-
-}  // namespace quatro::testing
+}  // namespace quatro::test_support

@@ -7,15 +7,16 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::textRow;
-using testing::enterKey;
-using testing::escapeKey;
-using testing::spaceKey;
+using test_support::ScriptedBackend;
+using test_support::textRow;
+using test_support::enterKey;
+using test_support::escapeKey;
+using test_support::spaceKey;
 
 // Setup run with keys typed ahead; stopped (nothing) when it waits past 5 s.
 class SetupTest : public ::testing::Test {
@@ -192,10 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SetupTest, CommonPartPreparesTheBoardModeAndMarquee) {
     settings.twoPlayers = 1;
-    settings.lines.set(1, '1');
+    session.game.board.lines.set(1, '1');
     settings.level = 2;
     EXPECT_EQ(run({"A", enterKey, "B", enterKey, "2", enterKey}), Screen::game);
-    EXPECT_EQ(settings.lines, emptyLinesString());
+    EXPECT_EQ(session.game.board.lines, emptyLinesString());
     EXPECT_EQ(machine.display().screenMode(), 1);
     EXPECT_EQ(settings.level, 2);  // no level screen for two players
     EXPECT_EQ(settings.currentPlayer, 2);

@@ -21,7 +21,7 @@
 namespace quatro {
 namespace {
 
-using testing::ExpectedNote;
+using test_support::ExpectedNote;
 
 // A 16-bit mono PCM recording.
 struct Recording {
@@ -70,22 +70,22 @@ struct Recording {
 };
 
 Recording readWav(const std::filesystem::path& file) {
-    const std::string bytes = testing::fileBytes(file);
+    const std::string bytes = test_support::fileBytes(file);
     Recording recording;
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
         ADD_FAILURE() << file << " is not a WAV file";
         return recording;
     }
     for (std::size_t chunk = 12; chunk + 8 <= bytes.size();) {
-        const std::uint32_t size = testing::littleEndian(bytes, chunk + 4, 4);
+        const std::uint32_t size = test_support::littleEndian(bytes, chunk + 4, 4);
         if (bytes.compare(chunk, 4, "fmt ") == 0) {
-            EXPECT_EQ(testing::littleEndian(bytes, chunk + 8, 2), 1u) << "PCM";
-            EXPECT_EQ(testing::littleEndian(bytes, chunk + 10, 2), 1u) << "mono";
-            EXPECT_EQ(testing::littleEndian(bytes, chunk + 22, 2), 16u) << "16-bit";
-            recording.sampleRate = static_cast<int>(testing::littleEndian(bytes, chunk + 12, 4));
+            EXPECT_EQ(test_support::littleEndian(bytes, chunk + 8, 2), 1u) << "PCM";
+            EXPECT_EQ(test_support::littleEndian(bytes, chunk + 10, 2), 1u) << "mono";
+            EXPECT_EQ(test_support::littleEndian(bytes, chunk + 22, 2), 16u) << "16-bit";
+            recording.sampleRate = static_cast<int>(test_support::littleEndian(bytes, chunk + 12, 4));
         } else if (bytes.compare(chunk, 4, "data") == 0) {
             for (std::size_t i = chunk + 8; i + 1 < chunk + 8 + size && i + 1 < bytes.size(); i += 2)
-                recording.samples.push_back(static_cast<std::int16_t>(testing::littleEndian(bytes, i, 2)));
+                recording.samples.push_back(static_cast<std::int16_t>(test_support::littleEndian(bytes, i, 2)));
         }
         chunk += 8 + size + (size & 1);
     }
@@ -100,10 +100,7 @@ Recording capture(const std::string& script) {
     options.audioFile = std::filesystem::temp_directory_path() / ("quatro-capture-" + std::to_string(getpid()) + ".wav");
     std::ostringstream out;
     std::ostringstream err;
-    const int status = runHeadless(options, script, [](Machine& machine) {
-        checkPictures(machine);
-        runGame(machine);
-    }, out, err);
+    const int status = runHeadless(options, script, runProgram, out, err);
     EXPECT_EQ(status, 0) << err.str();
     Recording recording = readWav(options.audioFile);
     std::filesystem::remove(options.audioFile);
@@ -119,12 +116,12 @@ double expectHeard(const Recording& recording, double start, const std::vector<E
     int index = 0;
     for (const ExpectedNote& note : notes) {
         ++index;
-        const double seconds = testing::noteSeconds(note, tempo);
+        const double seconds = test_support::noteSeconds(note, tempo);
         SCOPED_TRACE(what + " note " + std::to_string(index) + " at " + std::to_string(t) + " s");
         if (note.pitch.empty()) {
             EXPECT_FALSE(recording.sounds(t + 0.02 * seconds, t + 0.98 * seconds)) << "a rest is silent";
         } else {
-            const double pitch = testing::noteFrequency(note);
+            const double pitch = test_support::noteFrequency(note);
             EXPECT_NEAR(recording.frequency(t + 0.1 * seconds, t + 0.7 * seconds), pitch, pitch * 0.01);
             EXPECT_EQ(recording.sounds(t + 0.9 * seconds, t + 0.98 * seconds), !note.normal)
                 << (note.normal ? "played normally, the note ends early" : "legato, the note sounds to its end");
@@ -140,10 +137,10 @@ TEST(SoundCapture, TitleThemeCyclesItsThreePartsAtTempo200Legato) {
     const std::vector<double> onsets = recording.onsetsAfterSilence(1.0);
     ASSERT_FALSE(onsets.empty()) << "the title plays its theme";
     double t = onsets.front();
-    t = expectHeard(recording, t, testing::themePart1Notes(), 200, "part 1");
-    t = expectHeard(recording, t, testing::themePart2Notes(), 200, "part 2");
-    t = expectHeard(recording, t, testing::themePart3Notes(), 200, "part 3");
-    expectHeard(recording, t, testing::themePart1Notes(), 200, "part 1 again");
+    t = expectHeard(recording, t, test_support::themePart1Notes(), 200, "part 1");
+    t = expectHeard(recording, t, test_support::themePart2Notes(), 200, "part 2");
+    t = expectHeard(recording, t, test_support::themePart3Notes(), 200, "part 3");
+    expectHeard(recording, t, test_support::themePart1Notes(), 200, "part 1 again");
 }
 
 TEST(SoundCapture, ClosingTuneAfterAGameWithoutTheTheme) {
@@ -160,8 +157,8 @@ TEST(SoundCapture, ClosingTuneAfterAGameWithoutTheTheme) {
     ASSERT_GE(onsets.size(), 3u) << "the menu's tone, the end-of-game beep, then the tune";
     const double start = onsets.back();
     const double firstPitch = recording.frequency(start + 0.01, start + 0.06);
-    const char tune = std::abs(firstPitch - testing::noteFrequency({"G", 4, 19, 0, true})) < 5 ? 'A' : 'B';
-    expectHeard(recording, start, testing::closingTuneNotes(tune, true), 125, std::string("closing tune ") + tune);
+    const char tune = std::abs(firstPitch - test_support::noteFrequency({"G", 4, 19, 0, true})) < 5 ? 'A' : 'B';
+    expectHeard(recording, start, test_support::closingTuneNotes(tune, true), 125, std::string("closing tune ") + tune);
 }
 
 }  // namespace

@@ -6,16 +6,17 @@
 
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 #include "screens/text_entry.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::textRow;
-using testing::enterKey;
-using testing::escapeKey;
-using testing::backspaceKey;
+using test_support::ScriptedBackend;
+using test_support::textRow;
+using test_support::enterKey;
+using test_support::escapeKey;
+using test_support::backspaceKey;
 
 // A prompt "NOME DO JOGADOR <ABC>" from row 10, column 20 of the mode 2 screen,
 // then the keys. Marks after the prompt show what the echo printed over.

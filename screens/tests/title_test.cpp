@@ -10,13 +10,14 @@
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/text_grid.hpp"
 #include "sound/tests/expected_music.hpp"
 
 namespace quatro {
 namespace {
 
-using testing::ScriptedBackend;
-using testing::textRow;
+using test_support::ScriptedBackend;
+using test_support::textRow;
 
 TEST(CreditsLine, HasTheTitleWhereTheMagnifierLooks) {
     EXPECT_EQ(creditsLine.size(), 52u);
@@ -135,10 +136,10 @@ TEST_F(TitleTest, ThemeCyclesWhileTheTitleRuns) {
     for (const ToneSpan& span : spans)
         if (span.frequency > 0 && t < 0) t = span.start;
     ASSERT_GT(t, 0) << "the theme starts with the animation";
-    t = testing::expectNotes(spans, t, testing::themePart1Notes(), 200, "part 1");
-    t = testing::expectNotes(spans, t, testing::themePart2Notes(), 200, "part 2");
-    t = testing::expectNotes(spans, t, testing::themePart3Notes(), 200, "part 3");
-    testing::expectNotes(spans, t, testing::themePart2Notes(), 200, "part 1 again, its opening");
+    t = test_support::expectNotes(spans, t, test_support::themePart1Notes(), 200, "part 1");
+    t = test_support::expectNotes(spans, t, test_support::themePart2Notes(), 200, "part 2");
+    t = test_support::expectNotes(spans, t, test_support::themePart3Notes(), 200, "part 3");
+    test_support::expectNotes(spans, t, test_support::themePart2Notes(), 200, "part 1 again, its opening");
 }
 
 TEST(StartUp, LoadsTheTablesAndLeavesForTheMenu) {

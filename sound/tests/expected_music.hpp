@@ -8,7 +8,7 @@
 
 #include "platform/speaker/speaker.hpp"
 
-namespace quatro::testing {
+namespace quatro::test_support {
 
 // One note or rest as a musician reads the macro: pitch ("" for a rest),
 // octave (octave 2 starts at middle C), length (4 a quarter), dots, and
@@ -121,4 +121,4 @@ inline std::vector<ExpectedNote> closingTuneNotes(char tune, bool normal) {
     return notes;
 }
 
-}  // namespace quatro::testing
+}  // namespace quatro::test_support

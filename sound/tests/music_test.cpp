@@ -10,8 +10,8 @@
 namespace quatro {
 namespace {
 
-using testing::closingTuneNotes;
-using testing::expectNotes;
+using test_support::closingTuneNotes;
+using test_support::expectNotes;
 
 // Lets the program clock run as fast as it goes; nothing here waits for keys.
 class FreeRunning : public Backend {
@@ -85,10 +85,10 @@ TEST_F(MusicTest, ThemeCyclesThroughItsPartsWithoutGaps) {
     auto spans = machine.speaker().spans(0, machine.now());
     ProgramTime t = firstSound();
     ASSERT_EQ(t, 0) << "the first poll starts the theme at once";
-    t = expectNotes(spans, t, testing::themePart1Notes(), 200, "part 1");
-    t = expectNotes(spans, t, testing::themePart2Notes(), 200, "part 2");
-    t = expectNotes(spans, t, testing::themePart3Notes(), 200, "part 3");
-    expectNotes(spans, t, testing::themePart2Notes(), 200, "part 1 again, its opening");
+    t = expectNotes(spans, t, test_support::themePart1Notes(), 200, "part 1");
+    t = expectNotes(spans, t, test_support::themePart2Notes(), 200, "part 2");
+    t = expectNotes(spans, t, test_support::themePart3Notes(), 200, "part 3");
+    expectNotes(spans, t, test_support::themePart2Notes(), 200, "part 1 again, its opening");
 }
 
 TEST_F(MusicTest, ThemeStopsWhenThePollsMissTheLastNote) {
@@ -100,9 +100,10 @@ TEST_F(MusicTest, ThemeStopsWhenThePollsMissTheLastNote) {
 }
 
 // The closing tune that a seed from the clock picks, worked out on a
-// generator of our own in the same state.
-char expectedTune(Machine& machine, double clock) {
-    RandomGenerator generator = machine.random();
+// generator of our own in the same state: the one every run starts from, as
+// nothing has drawn from the machine's yet.
+char expectedTune(double clock) {
+    RandomGenerator generator;
     generator.seed(clock);
     return generator.next() > 0.5 ? 'A' : 'B';
 }
@@ -119,7 +120,7 @@ TEST_P(ClosingTuneTest, PlaysTheTuneTheClockPicksInTheArticulationLeftByTheTheme
             while (machine.queuedNotes() > 0 || machine.speaker().scheduledUntil() > machine.now())
                 machine.pauseCount(40);
         }
-        char tune = expectedTune(machine, machine.clockSeconds());
+        char tune = expectedTune(machine.clockSeconds());
         ProgramTime start = machine.now();
         playClosingTune(machine);
         EXPECT_EQ(machine.now(), start) << "the tune plays in the background";
@@ -138,7 +139,7 @@ TEST(ClosingTuneChoice, BothTunesArePickedOverTheTimesTested) {
     bool heard[2] = {false, false};
     for (double clock : {0.0, 3600.0, 43210.5, 70000.25, 85000.0}) {
         Machine machine(backend, startingAt(clock));
-        heard[expectedTune(machine, machine.clockSeconds()) == 'A' ? 0 : 1] = true;
+        heard[expectedTune(machine.clockSeconds()) == 'A' ? 0 : 1] = true;
     }
     EXPECT_TRUE(heard[0] && heard[1]) << "choose other times of day so that both tunes are tested";
 }

@@ -13,10 +13,12 @@
 #include "platform/codepage/codepage.hpp"
 #include "platform/display/display.hpp"
 #include "platform/display/font.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
+using test_support::textRow;
 using Point = std::pair<int, int>;
 
 // The screen as rows of colour digits, '.' for background.
@@ -65,15 +67,6 @@ bool onOutline(int x, int y, int left, int top, int right, int bottom) {
 
 bool within(int x, int y, int left, int top, int right, int bottom) {
     return x >= left && x <= right && y >= top && y <= bottom;
-}
-
-std::string rowText(const Display& display, int row) {
-    std::string text;
-    for (int column = 1; column <= display.textColumns(); ++column) {
-        const int c = display.cellCharacter(row, column);
-        text += c < 0 ? '#' : static_cast<char>(c);
-    }
-    return text;
 }
 
 // --- modes
@@ -177,9 +170,9 @@ TEST(Text, BelowTheLastRowTheGridScrollsUpOneRow) {
     display.putPixel(100, 3, 1);   // on row 1: scrolled off
     display.locateCursor(25, 1);
     display.printText("BOTTOM", true);
-    EXPECT_EQ(rowText(display, 1).substr(4, 3), "TOP");
-    EXPECT_EQ(rowText(display, 24).substr(0, 6), "BOTTOM");
-    EXPECT_EQ(rowText(display, 25), std::string(40, ' '));
+    EXPECT_EQ(textRow(display, 1).substr(4, 3), "TOP");
+    EXPECT_EQ(textRow(display, 24).substr(0, 6), "BOTTOM");
+    EXPECT_EQ(textRow(display, 25), std::string(40, ' '));
     EXPECT_EQ(display.pixel(100, 7), 2);
     EXPECT_EQ(display.pixel(100, 15), 0);
     EXPECT_EQ(display.pixel(100, 3), 0);
@@ -196,7 +189,7 @@ TEST(Text, PrintNumberShowsASignPlaceTheDigitsAndATrailingBlank) {
         display.locateCursor(12, 5);
         display.putPixel(4 * 8 + 3, 11 * 8 + 3, 3);  // the sign's blank wipes
         display.printNumber(value, false);
-        EXPECT_EQ(rowText(display, 12).substr(4, expected.size() + 1), expected + " ") << value;
+        EXPECT_EQ(textRow(display, 12).substr(4, expected.size() + 1), expected + " ") << value;
         EXPECT_EQ(display.cursorColumn(), 5 + static_cast<int>(expected.size())) << value;
     }
 }
@@ -205,7 +198,7 @@ TEST(Text, PrintNumberWithLineEnd) {
     Display display;
     display.locateCursor(12, 20);
     display.printNumber(2, true);
-    EXPECT_EQ(rowText(display, 12).substr(19, 3), " 2 ");
+    EXPECT_EQ(textRow(display, 12).substr(19, 3), " 2 ");
     EXPECT_EQ(std::pair(display.cursorRow(), display.cursorColumn()), std::pair(13, 1));
 }
 

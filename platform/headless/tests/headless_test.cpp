@@ -99,7 +99,7 @@ Png readPng(const std::filesystem::path& file) {
     return png;
 }
 
-using quatro::testing::fileBytes;
+using quatro::test_support::fileBytes;
 
 // Echoes typed keys as text until Return, then marks three pixels and waits
 // for keys for ever, playing a note for each; the script ends the run.

@@ -5,10 +5,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/headless/headless_backend.hpp"
 #include "platform/display/picture_file.hpp"
@@ -222,18 +222,26 @@ protected:
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(root);
     }
-    static void touch(const std::filesystem::path& file) { std::ofstream(file) << "x"; }
 
     std::filesystem::path root;
     std::filesystem::path previous;
 };
 
+// Two pictures told apart by one lit pixel, at x 1 and x 2.
 TEST_F(PictureSearch, PrefersTheCurrentDirectoryThenThePictureDirectories) {
     HeadlessMachine headless(withPictures(root / "program"));
-    touch(root / "program" / "ECRAN1");
-    EXPECT_EQ(headless.machine.findPicture("ECRAN1"), root / "program" / "ECRAN1");
-    touch(root / "work" / "ECRAN1");
-    EXPECT_EQ(headless.machine.findPicture("ECRAN1"), "ECRAN1");
+    for (const auto& [directory, x] : {std::pair{root / "program", 1}, {root / "work", 2}}) {
+        Display picture;
+        picture.putPixel(x, 0, 3);
+        savePicture(picture, directory / "ECRAN1");
+    }
+    headless.machine.loadScreenImage("ECRAN1");
+    EXPECT_EQ(headless.machine.readPixel(2, 0), 3) << "the current directory's";
+    EXPECT_EQ(headless.machine.readPixel(1, 0), 0);
+    std::filesystem::remove(root / "work" / "ECRAN1");
+    headless.machine.loadScreenImage("ECRAN1");
+    EXPECT_EQ(headless.machine.readPixel(1, 0), 3) << "the program's";
+    EXPECT_EQ(headless.machine.readPixel(2, 0), 0);
 }
 
 TEST_F(PictureSearch, AMissingPictureIsRefusedNamingIt) {

@@ -142,8 +142,8 @@ TEST(SquareWave, RendersFromTheCursorSet) {
 
 // --- WAV files
 
-using quatro::testing::fileBytes;
-using quatro::testing::littleEndian;
+using quatro::test_support::fileBytes;
+using quatro::test_support::littleEndian;
 
 TEST(WavFile, IsSixteenBitMonoPcm) {
     const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "square_wave_test.wav";
