@@ -1,10 +1,10 @@
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/scores_command.hpp"
+#include "platform/numbers/number_text.hpp"
 #include "platform/headless_backend.hpp"
 #include "platform/window_backend.hpp"
 #include "screens/flow.hpp"
@@ -55,13 +56,12 @@ struct CommandLine {
 
 Speed parseSpeed(std::string_view text) {
     if (text == "max") return {1, false};
-    double factor = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
+    const std::optional<double> factor = quatro::parseNumber(text);
     // Beyond these bounds the clock's costs would round to nothing or overflow.
-    if (error != std::errc{} || end != text.data() + text.size() || !(factor >= 0.01 && factor <= 1000)) {
+    if (!factor || !(*factor >= 0.01 && *factor <= 1000)) {
         throw UsageError("--speed needs a number from 0.01 to 1000, or \"max\"");
     }
-    return {factor, true};
+    return {*factor, true};
 }
 
 double parseTimeOfDay(std::string_view text) {

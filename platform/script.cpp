@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <utility>
 
 #include "platform/backend.hpp"
 #include "platform/codepage.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/numbers/number_text.hpp"
 
 namespace quatro {
 
@@ -79,13 +78,11 @@ std::vector<std::string> parseKeys(std::string_view text, int line) {
 constexpr double longestWait = 86400;
 
 ProgramTime parseSeconds(std::string_view text, int line) {
-    double seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(seconds) ||
-        seconds < 0 || seconds > longestWait) {
+    const std::optional<double> seconds = parseNumber(text);
+    if (!seconds || *seconds < 0 || *seconds > longestWait) {
         throw ScriptError(line, "wait needs a number of seconds from 0 to 86400");
     }
-    return fromSeconds(seconds);
+    return fromSeconds(*seconds);
 }
 
 ScriptCommand parseLine(std::string_view text, int line) {
