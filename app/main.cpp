@@ -1,21 +1,18 @@
-#include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/program.hpp"
 #include "app/scores_command.hpp"
-#include "platform/numbers/number_text.hpp"
 #include "platform/headless_backend.hpp"
+#ifdef QUATRO_WINDOW
 #include "platform/window_backend.hpp"
-#include "screens/flow.hpp"
+#endif
 
 namespace {
 
@@ -37,47 +34,13 @@ constexpr std::string_view usage =
     "  In keys, {Return} {Esc} {Backspace} {Space} {Tab} {Up} {Down} {Left} {Right}\n"
     "  {Home} {End} {PgUp} {PgDn} {Ins} {Del} {F1}...{F10} name keys; {{ types \"{\".\n";
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-struct Speed {
-    double factor = 1;
-    bool paced = true;
-};
-
 struct CommandLine {
     bool headless = false;
     std::string script;
     double startTimeOfDay = 0;
     std::filesystem::path audioFile;
-    Speed speed;
+    quatro::Speed speed;
 };
-
-Speed parseSpeed(std::string_view text) {
-    if (text == "max") return {1, false};
-    const std::optional<double> factor = quatro::parseNumber(text);
-    // Beyond these bounds the clock's costs would round to nothing or overflow.
-    if (!factor || !(*factor >= 0.01 && *factor <= 1000)) {
-        throw UsageError("--speed needs a number from 0.01 to 1000, or \"max\"");
-    }
-    return {*factor, true};
-}
-
-double parseTimeOfDay(std::string_view text) {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    char colon1 = 0;
-    char colon2 = 0;
-    std::istringstream in{std::string(text)};
-    in >> hours >> colon1 >> minutes >> colon2 >> seconds;
-    if (!in || in.peek() != EOF || text.size() != 8 || colon1 != ':' || colon2 != ':' || hours < 0 || hours > 23 ||
-        minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59) {
-        throw UsageError("--time needs HH:MM:SS");
-    }
-    return hours * 3600.0 + minutes * 60.0 + seconds;
-}
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
@@ -85,7 +48,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         const auto value = [&]() -> const std::string& {
-            if (i + 1 == args.size()) throw UsageError(option + " needs a value");
+            if (i + 1 == args.size()) throw quatro::UsageError(option + " needs a value");
             return args[++i];
         };
         if (option == "--headless") {
@@ -93,20 +56,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (option == "--script") {
             line.script = value();
         } else if (option == "--time") {
-            line.startTimeOfDay = parseTimeOfDay(value());
+            line.startTimeOfDay = quatro::parseTimeOfDay(value());
             timeGiven = true;
         } else if (option == "--audio") {
             line.audioFile = value();
         } else if (option == "--speed") {
-            line.speed = parseSpeed(value());
+            line.speed = quatro::parseSpeed(value());
         } else {
-            throw UsageError("unknown option " + option);
+            throw quatro::UsageError("unknown option " + option);
         }
     }
     if (!line.headless && (!line.script.empty() || timeGiven || !line.audioFile.empty())) {
-        throw UsageError("--script, --time and --audio go with --headless");
+        throw quatro::UsageError("--script, --time and --audio go with --headless");
     }
-    if (line.headless && line.script.empty()) throw UsageError("--headless needs --script FILE");
+    if (line.headless && line.script.empty()) throw quatro::UsageError("--headless needs --script FILE");
     return line;
 }
 
@@ -118,20 +81,6 @@ std::filesystem::path programDirectory(const char* argv0) {
     return std::filesystem::absolute(argv0, error).parent_path();
 }
 
-double localTimeOfDay() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
-}
-
-void playGame(quatro::Machine& machine) {
-    quatro::checkPictures(machine);
-    quatro::runGame(machine);
-}
-
 int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) {
     std::ifstream file(line.script, std::ios::binary);
     std::ostringstream script;
@@ -141,7 +90,7 @@ int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) 
         return 2;
     }
     const quatro::HeadlessOptions options{line.startTimeOfDay, line.speed.factor, line.audioFile, {pictures}};
-    return quatro::runHeadless(options, script.str(), playGame, std::cout, std::cerr);
+    return quatro::runHeadless(options, script.str(), quatro::playGame, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -162,11 +111,17 @@ int main(int argc, char** argv) {
     CommandLine line;
     try {
         line = parseCommandLine(args);
-    } catch (const UsageError& error) {
+    } catch (const quatro::UsageError& error) {
         std::cerr << "quatro: " << error.what() << "\n\n" << usage;
         return 2;
     }
     const std::filesystem::path pictures = programDirectory(argv[0]);
     if (line.headless) return runHeadless(line, pictures);
-    return quatro::runWindow({localTimeOfDay(), line.speed.factor, line.speed.paced, {pictures}}, playGame);
+#ifdef QUATRO_WINDOW
+    return quatro::runWindow({quatro::localTimeOfDay(), line.speed.factor, line.speed.paced, {pictures}},
+                             quatro::playGame);
+#else
+    std::cerr << "quatro: this build has no window; play it with --headless --script FILE\n";
+    return 2;
+#endif
 }
