@@ -64,10 +64,9 @@ std::vector<std::string> parseKeys(std::string_view text, int line) {
         const std::size_t close = text.find('}', brace);
         if (close == std::string_view::npos) throw ScriptError(line, "\"{\" without \"}\" (write \"{{\" for a \"{\")");
         const std::string_view name = text.substr(brace + 1, close - brace - 1);
-        const auto& named = namedKeys();
-        const auto found = std::find_if(named.begin(), named.end(), [&](const NamedKey& k) { return k.name == name; });
-        if (found == named.end()) throw ScriptError(line, "unknown key {" + std::string(name) + "}");
-        keys.push_back(found->key);
+        std::optional<std::string> named = namedKey(name);
+        if (!named) throw ScriptError(line, "unknown key {" + std::string(name) + "}");
+        keys.push_back(std::move(*named));
         at = close + 1;
     }
     if (keys.empty()) throw ScriptError(line, "no keys");
@@ -128,6 +127,13 @@ TypedText typeText(std::string_view utf8) {
         }
     }
     return typed;
+}
+
+std::optional<std::string> namedKey(std::string_view name) {
+    const auto& named = namedKeys();
+    const auto found = std::find_if(named.begin(), named.end(), [&](const NamedKey& k) { return k.name == name; });
+    if (found == named.end()) return std::nullopt;
+    return found->key;
 }
 
 ScriptError::ScriptError(int line, const std::string& what)

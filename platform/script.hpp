@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ struct TypedText {
     int dropped = 0;
 };
 TypedText typeText(std::string_view utf8);
+
+// The key a name stands for, as in a script's {Name}: Return, Esc,
+// Backspace, Space, Tab, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins,
+// Del, F1 to F10; nullopt for any other name.
+std::optional<std::string> namedKey(std::string_view name);
 
 // One line of a headless script:
 //   keys TEXT      queue keys: characters as typed, {Name} for a named key, {{ for "{"

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -17,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/backend.hpp"
+#include "platform/clock/clock_anchor.hpp"
 #include "platform/script.hpp"
 #include "platform/speaker.hpp"
 
@@ -26,44 +25,12 @@ namespace {
 
 constexpr int initialWidth = 960;
 constexpr int initialHeight = 720;
-// How far the program may fall behind real time before the clock is
-// re-anchored rather than raced to catch up; also how far the audio may
-// drift from the program clock.
-constexpr ProgramTime allowedLag = milliseconds(100);
 // A wait for a key with nothing to show wakes this often, just in case.
 constexpr ProgramTime idleWake = milliseconds(250);
 // What the speaker keeps of the past: the audio device plays a little behind.
 constexpr ProgramTime speakerMemory = milliseconds(2000);
 constexpr int audioRate = 44100;
 constexpr Uint16 audioSamples = 1024;
-
-ProgramTime hostNow() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Which host time a program time corresponds to; read by the audio thread too.
-class ClockAnchor {
-public:
-    void set(ProgramTime program, ProgramTime host) {
-        std::lock_guard lock(mutex_);
-        program_ = program;
-        host_ = host;
-    }
-    ProgramTime hostFor(ProgramTime program) const {
-        std::lock_guard lock(mutex_);
-        return host_ + (program - program_);
-    }
-    ProgramTime programFor(ProgramTime host) const {
-        std::lock_guard lock(mutex_);
-        return program_ + (host - host_);
-    }
-
-private:
-    mutable std::mutex mutex_;
-    ProgramTime program_ = 0;
-    ProgramTime host_ = hostNow();
-};
 
 struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -144,13 +111,7 @@ ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey
         return now;
     }
     // Never let the clock of work run ahead of real time: sleep it off.
-    for (;;) {
-        const ProgramTime ahead = anchor_.hostFor(now) - hostNow();
-        if (ahead < -allowedLag) {
-            anchor_.set(now, hostNow());
-            break;
-        }
-        if (ahead < milliseconds(1)) break;  // the rest is carried into the next wait
+    for (ProgramTime ahead; (ahead = anchor_.untilReached(now, hostNow())) > 0;) {
         presentIfDue(machine);
         sleepFor(machine, std::min(ahead, untilPresentDue(machine.display())));
     }

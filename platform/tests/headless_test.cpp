@@ -42,6 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
                     KeysCase{"keys \xC3\xA7", {"\x87"}},  // ç, one key in code page 860
                     KeysCase{"keys 1\r", {"1"}}));
 
+TEST(NamedKey, IsTheKeyAScriptNamesAndNothingForAnyOtherName) {
+    EXPECT_EQ(namedKey("Return"), "\r");
+    EXPECT_EQ(namedKey("PgDn"), key::extended(81));
+    EXPECT_EQ(namedKey("F10"), key::extended(68));
+    for (const char* name : {"Enter", "return", "", "F11", "Space "}) EXPECT_EQ(namedKey(name), std::nullopt) << name;
+}
+
 struct BadLine {
     std::string line;
     std::string complaint;
