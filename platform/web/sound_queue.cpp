@@ -26,6 +26,9 @@ std::optional<SoundQueue::Block> SoundQueue::next(const Speaker& speaker, std::i
     Block block{*queuedEnd_, std::vector<std::int16_t>(static_cast<std::size_t>(framesIn(due)))};
     wave_.render(speaker, block.samples);
     *queuedEnd_ += std::ssize(block.samples);
+    if (std::all_of(block.samples.begin(), block.samples.end(), [](std::int16_t sample) { return sample == 0; })) {
+        return std::nullopt;
+    }
     return block;
 }
 

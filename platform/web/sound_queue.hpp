@@ -30,8 +30,9 @@ public:
     explicit SoundQueue(int sampleRate);
     // The block to queue when the player's clock reads `playerFrame` and real
     // time has reached `programNow` on the program clock; nothing while less
-    // than the shortest block is due. When the player ran dry, or the program
-    // clock jumped, the sound starts again `delay` from now.
+    // than the shortest block is due, nor for a block of silence, which the
+    // player need not play. When the player ran dry, or the program clock
+    // jumped, the sound starts again `delay` from now.
     std::optional<Block> next(const Speaker& speaker, std::int64_t playerFrame, ProgramTime programNow);
 
 private:

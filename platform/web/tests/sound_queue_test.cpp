@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,22 @@ TEST_F(SoundQueueTest, QueuesBlocksBackToBackThatJoinIntoTheSpeakersWave) {
     SquareWave wave(rate);
     wave.render(speaker, whole);
     EXPECT_EQ(joined, whole);
+}
+
+TEST_F(SoundQueueTest, HandsOutNoSilenceButKeepsTheSoundAfterItInPlace) {
+    Speaker ticking;
+    ticking.playTone(440, 1, milliseconds(100));  // a tick, after a tenth of a second of silence
+    for (ProgramTime t = 0; t <= milliseconds(300); t += milliseconds(20)) {
+        if (auto block = queue.next(ticking, firstFrame + framesIn(t), t)) blocks.push_back(std::move(*block));
+    }
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.front().startFrame, firstFrame + delayFrames + framesIn(milliseconds(100)));
+    std::int64_t end = blocks.front().startFrame;
+    for (const auto& block : blocks) {
+        EXPECT_EQ(block.startFrame, end);
+        EXPECT_NE(std::count(block.samples.begin(), block.samples.end(), 0), std::ssize(block.samples));
+        end += std::ssize(block.samples);
+    }
 }
 
 TEST_F(SoundQueueTest, StartsAgainADelayAheadWhenThePlayerRanDry) {
