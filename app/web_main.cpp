@@ -30,8 +30,9 @@ int main(int argc, char** argv) {
     quatro::showNotice({"QUATRO EM LINHA", "Carregue numa tecla para começar"});
     for (;;) {
         quatro::waitForStart();
-        const int status = quatro::runWeb(
-            {startTimeOfDay.value_or(quatro::localTimeOfDay()), speed.factor, speed.paced}, quatro::playGame);
+        // The pictures lie in the page's own files, in its current folder.
+        const int status = quatro::runWeb({startTimeOfDay.value_or(quatro::localTimeOfDay()), speed.factor, {}},
+                                          speed.paced, quatro::playGame);
         if (status != 0) return status;
         quatro::showNotice({"O jogo terminou.", "Carregue numa tecla para começar de novo"});
     }

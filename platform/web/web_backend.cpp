@@ -215,9 +215,9 @@ void waitForStart() {
     while (pageStarted() == 0) quatro::sleepFor(milliseconds(50));
 }
 
-int runWeb(const WebOptions& options, const std::function<void(Machine&)>& game) {
-    WebBackend backend(options.paced, pageSampleRate());
-    Machine machine(backend, {options.startTimeOfDay, options.speed, {}});
+int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {
+    WebBackend backend(paced, pageSampleRate());
+    Machine machine(backend, options);
     try {
         game(machine);
     } catch (const ProgramExit& exit) {

@@ -11,13 +11,6 @@ namespace quatro {
 // The game in a browser page (page.html): the screen on its canvas, keys
 // from its text field and key events, the speaker through its audio context.
 
-struct WebOptions {
-    double startTimeOfDay = 0;  // seconds since midnight when the clock starts
-    double speed = 1;
-    // False for "speed=max": the work is not held back to real time.
-    bool paced = true;
-};
-
 // Lines of text (UTF-8) centred on the canvas in the game's font: the page's
 // own screens around the game.
 void showNotice(const std::vector<std::string>& lines);
@@ -26,9 +19,10 @@ void showNotice(const std::vector<std::string>& lines);
 // lets the page sound, and no game sees it.
 void waitForStart();
 
-// Runs `game` on the page. Returns the exit status: 0 when the game ends, 1
-// with the message on the canvas when a picture cannot be read, or the
-// status of a ProgramExit thrown by the game.
-int runWeb(const WebOptions& options, const std::function<void(Machine&)>& game);
+// Runs `game` on the page, on a machine of those options; unpaced ("max"),
+// the work is not held back to real time. Returns the exit status: 0 when
+// the game ends, 1 with the message on the canvas when a picture cannot be
+// read, or the status of a ProgramExit thrown by the game.
+int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game);
 
 }  // namespace quatro
