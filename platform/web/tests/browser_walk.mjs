@@ -3,7 +3,8 @@
 // pixel, the headless run's shot. The page is held where each of the
 // script's waits ends (quatroPage.testWait), so both reach the same moment.
 //
-// node browser_walk.mjs --page build-web/quatro.html --quatro build/quatro --chromium /usr/bin/chromium --out DIR
+// node browser_walk.mjs --page build-web/quatro.html --quatro build/quatro --chromium /usr/bin/chromium
+//                       --speed max|1 --out DIR
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -13,7 +14,8 @@ import { chromium } from 'playwright-core';
 import { chromiumFlags, readPng } from './page_tools.mjs';
 
 const { values: options } = parseArgs({
-  options: { page: { type: 'string' }, quatro: { type: 'string' }, chromium: { type: 'string' }, out: { type: 'string' } },
+  options: { page: { type: 'string' }, quatro: { type: 'string' }, chromium: { type: 'string' },
+             speed: { type: 'string' }, out: { type: 'string' } },
 });
 const startTime = '10:00:00';
 
@@ -103,7 +105,7 @@ try {
   page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
   page.on('console', (message) => { if (message.type() === 'error') errors.push(`console: ${message.text()}`); });
   const cdp = await page.context().newCDPSession(page);
-  await page.goto(`${pathToFileURL(resolve(options.page))}?time=${startTime}&speed=max`);
+  await page.goto(`${pathToFileURL(resolve(options.page))}?time=${startTime}&speed=${options.speed}`);
   await page.waitForFunction(() => quatroPage.state === 'waiting');
   await page.evaluate((seconds) => quatroPage.testWait(seconds), walk[0].wait);
   await page.keyboard.press('Enter');
