@@ -212,7 +212,7 @@ void showNotice(const std::vector<std::string>& lines) {
 
 void waitForStart() {
     pageAwaitStart();
-    while (pageStarted() == 0) quatro::sleepFor(milliseconds(50));
+    while (pageStarted() == 0) quatro::sleepFor(wakeInterval);
 }
 
 int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {

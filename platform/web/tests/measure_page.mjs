@@ -59,6 +59,7 @@ try {
     window.addEventListener('DOMContentLoaded', () => {
       const { showScreen, queueSound } = quatroPage;
       window.shown = [];
+      window.addEventListener('keydown', () => { window.keyAt ??= performance.now(); }, { capture: true });
       window.sound = [];
       quatroPage.showScreen = (...args) => { window.shown.push(performance.now()); showScreen(...args); };
       quatroPage.queueSound = (samples, startFrame) => {
@@ -71,11 +72,10 @@ try {
   await page.waitForFunction(() => quatroPage.state === 'waiting');
   const opened = await page.evaluate(() => ({ start: performance.now(), shown: window.shown.length }));
   console.log(`opening to the start screen: ${opened.start.toFixed(0)} ms`);
-  const keyAt = await page.evaluate(() => performance.now());
   await page.keyboard.press('Enter');
   await page.waitForFunction((n) => window.shown.length > n, opened.shown);
-  const title = await page.evaluate(() => window.shown.at(-1));
-  console.log(`starting key to the title's first picture: ${(title - keyAt).toFixed(0)} ms`);
+  const title = await page.evaluate((n) => window.shown[n] - window.keyAt, opened.shown);
+  console.log(`starting key to the title's first picture: ${title.toFixed(0)} ms`);
 
   await page.waitForTimeout(10000);
   const sound = await page.evaluate(() => window.sound);
