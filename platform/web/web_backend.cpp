@@ -49,7 +49,8 @@ constexpr ProgramTime wakeInterval = milliseconds(20);
 // What the speaker keeps of the past: the sound plays a little behind.
 constexpr ProgramTime speakerMemory = milliseconds(2000);
 
-void sleepFor(ProgramTime duration) {
+// The program sleeps; the page runs meanwhile.
+void yieldToPage(ProgramTime duration) {
     emscripten_sleep(static_cast<unsigned>(std::max<ProgramTime>(0, duration) / milliseconds(1)));
 }
 
@@ -119,7 +120,7 @@ ProgramTime WebBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
         anchor_.set(now, hostNow());
     }
     askTest();
-    // As a script's wait ends: a wait for a key lasts until there.
+    // A test's hold, where a script's wait would end: a wait for a key lasts until there.
     while (holdAt_ && reached >= *holdAt_) {
         reached = std::max(now, *holdAt_);
         hold(machine, reached);
@@ -144,7 +145,7 @@ void WebBackend::pump(Machine& machine) {
 
 void WebBackend::sleepFor(Machine& machine, ProgramTime duration) {
     keepUp(machine);
-    quatro::sleepFor(duration);
+    yieldToPage(duration);
     lastSlept_ = hostNow();
     pump(machine);
 }
@@ -182,7 +183,7 @@ void WebBackend::hold(Machine& machine, ProgramTime at) {
     holdAt_.reset();
     bool told = false;
     while (!holdAt_) {
-        quatro::sleepFor(milliseconds(5));
+        yieldToPage(milliseconds(5));
         pump(machine);
         present(machine.display());
         if (!told && shownChange_ == machine.display().changeCount()) {
@@ -212,7 +213,7 @@ void showNotice(const std::vector<std::string>& lines) {
 
 void waitForStart() {
     pageAwaitStart();
-    while (pageStarted() == 0) quatro::sleepFor(wakeInterval);
+    while (pageStarted() == 0) yieldToPage(wakeInterval);
 }
 
 int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {
