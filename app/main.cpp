@@ -1,7 +1,3 @@
-#include <algorithm>
-#include <charconv>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program.hpp"
 #include "app/scores_command.hpp"
-#include "platform/clock/time_of_day.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/keyboard/key_names.hpp"
+#ifdef QUATRO_WINDOW
 #include "platform/sdl/window_backend.hpp"
+#endif
 #include "screens/flow.hpp"
 
 namespace {
@@ -52,47 +50,21 @@ std::string usage() {
     return text + line + " name keys; {{ types \"{\".\n";
 }
 
-struct UsageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-struct Speed {
-    double factor = 1;
-    bool paced = true;
-};
-
 struct CommandLine {
     bool headless = false;
     std::string script;
     double startTimeOfDay = 0;
     bool timeGiven = false;
     std::filesystem::path audioFile;
-    Speed speed;
+    quatro::Speed speed;
 };
-
-Speed parseSpeed(std::string_view text) {
-    if (text == "max") return {1, false};
-    double factor = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
-    // Beyond these bounds the clock's costs would round to nothing or overflow.
-    if (error != std::errc{} || end != text.data() + text.size() || !(factor >= 0.01 && factor <= 1000)) {
-        throw UsageError("--speed needs a number from 0.01 to 1000, or \"max\"");
-    }
-    return {factor, true};
-}
-
-double parseTimeOfDay(std::string_view text) {
-    const std::optional<double> time = quatro::parseTimeOfDay(text);
-    if (!time) throw UsageError("--time needs HH:MM:SS");
-    return *time;
-}
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         const auto value = [&]() -> const std::string& {
-            if (i + 1 == args.size()) throw UsageError(option + " needs a value");
+            if (i + 1 == args.size()) throw quatro::UsageError(option + " needs a value");
             return args[++i];
         };
         if (option == "--headless") {
@@ -100,20 +72,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (option == "--script") {
             line.script = value();
         } else if (option == "--time") {
-            line.startTimeOfDay = parseTimeOfDay(value());
+            line.startTimeOfDay = quatro::parseTimeOption(value());
             line.timeGiven = true;
         } else if (option == "--audio") {
             line.audioFile = value();
         } else if (option == "--speed") {
-            line.speed = parseSpeed(value());
+            line.speed = quatro::parseSpeed(value());
         } else {
-            throw UsageError("unknown option " + option);
+            throw quatro::UsageError("unknown option " + option);
         }
     }
     if (!line.headless && (!line.script.empty() || line.timeGiven || !line.audioFile.empty())) {
-        throw UsageError("--script, --time and --audio go with --headless");
+        throw quatro::UsageError("--script, --time and --audio go with --headless");
     }
-    if (line.headless && line.script.empty()) throw UsageError("--headless needs --script FILE");
+    if (line.headless && line.script.empty()) throw quatro::UsageError("--headless needs --script FILE");
     return line;
 }
 
@@ -123,15 +95,6 @@ std::filesystem::path programDirectory(const char* argv0) {
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) return self.parent_path();
     return std::filesystem::absolute(argv0, error).parent_path();
-}
-
-double localTimeOfDay() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
 }
 
 int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) {
@@ -165,11 +128,17 @@ int main(int argc, char** argv) {
     CommandLine line;
     try {
         line = parseCommandLine(args);
-    } catch (const UsageError& error) {
+    } catch (const quatro::UsageError& error) {
         std::cerr << "quatro: " << error.what() << "\n\n" << usage();
         return 2;
     }
     const std::filesystem::path pictures = programDirectory(argv[0]);
     if (line.headless) return runHeadless(line, pictures);
-    return quatro::runWindow({{localTimeOfDay(), line.speed.factor, {pictures}}, line.speed.paced}, quatro::runProgram);
+#ifdef QUATRO_WINDOW
+    return quatro::runWindow({{quatro::localTimeOfDay(), line.speed.factor, {pictures}}, line.speed.paced},
+                             quatro::runProgram);
+#else
+    std::cerr << "quatro: this build has no window; play it with --headless --script FILE\n";
+    return 2;
+#endif
 }

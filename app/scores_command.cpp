@@ -1,11 +1,11 @@
 #include "app/scores_command.hpp"
 
-#include <charconv>
 #include <optional>
 #include <sstream>
 
 #include "engine/board.hpp"
 #include "engine/computer_player.hpp"
+#include "platform/numbers/number_text.hpp"
 
 namespace quatro {
 
@@ -39,14 +39,6 @@ std::optional<int> parseLevel(const std::vector<std::string>& args, std::string&
     return args[1][0] - '0';
 }
 
-// A score in full: every score is a whole number, printed without exponent.
-std::string wholeNumber(float score) {
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, static_cast<double>(score),
-                                      std::chars_format::fixed, 0);
-    return std::string(digits, result.ptr);
-}
-
 }  // namespace
 
 int runScoresCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -61,7 +53,8 @@ int runScoresCommand(const std::vector<std::string>& args, std::ostream& out, st
     const ColumnScores scores = columnScores(loadTables(), *board, *level);
     std::ostringstream text;
     for (int column = 1; column <= boardColumns; ++column)
-        text << (column > 1 ? " " : "") << wholeNumber(scores[static_cast<std::size_t>(column)]);
+        // Every score is a whole number: written in full, without exponent.
+        text << (column > 1 ? " " : "") << wholeNumberText(scores[static_cast<std::size_t>(column)]);
     text << "\nbest";
     const CandidateColumns best = bestColumns(scores);
     for (int k = 1; k <= best.count; ++k) text << ' ' << best.column[static_cast<std::size_t>(k)];

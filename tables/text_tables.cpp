@@ -1,9 +1,11 @@
 #include "tables/text_tables.hpp"
 
 #include <array>
-#include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "platform/numbers/number_text.hpp"
 
 namespace quatro {
 
@@ -121,11 +123,9 @@ std::string_view TableReader::nextText() {
 
 double TableReader::nextNumber() {
     const std::string_view text = nextText();
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument("text table item is not a number: \"" + std::string(text) + "\"");
-    return value;
+    const std::optional<double> value = parseNumber(text);
+    if (!value) throw std::invalid_argument("text table item is not a number: \"" + std::string(text) + "\"");
+    return *value;
 }
 
 TableReader remarkSetReader(int set, int remarkNumber) {

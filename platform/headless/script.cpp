@@ -1,12 +1,11 @@
 #include "platform/headless/script.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <utility>
 
 #include "platform/clock/time_of_day.hpp"
 #include "platform/keyboard/key_names.hpp"
 #include "platform/keyboard/typed_text.hpp"
+#include "platform/numbers/number_text.hpp"
 
 namespace quatro {
 
@@ -42,13 +41,11 @@ std::vector<std::string> parseKeys(std::string_view text, int line) {
 constexpr double longestWait = 86400;
 
 ProgramTime parseSeconds(std::string_view text, int line) {
-    double seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(seconds) ||
-        seconds < 0 || seconds > longestWait) {
+    const std::optional<double> seconds = parseNumber(text);
+    if (!seconds || *seconds < 0 || *seconds > longestWait) {
         throw ScriptError(line, "wait needs a number of seconds from 0 to 86400");
     }
-    return fromSeconds(seconds);
+    return fromSeconds(*seconds);
 }
 
 ScriptCommand parseLine(std::string_view text, int line) {

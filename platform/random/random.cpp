@@ -1,7 +1,8 @@
 #include "platform/random/random.hpp"
 
-#include <bit>
 #include <cstdint>
+
+#include "platform/numbers/number_text.hpp"
 
 namespace quatro {
 
@@ -25,7 +26,7 @@ std::uint32_t rotateLeft16(std::uint64_t word, int bits) {
 // 12 bits; without the rotations their words cancel out and nearby readings
 // often fold to the same number.
 std::uint32_t foldSeed(double seedValue) {
-    const auto bits = std::bit_cast<std::uint64_t>(seedValue);
+    const auto bits = doubleBits(seedValue);
     return rotateLeft16(bits, 0) ^ rotateLeft16(bits >> 16, 5) ^ rotateLeft16(bits >> 32, 10) ^
            rotateLeft16(bits >> 48, 15);
 }

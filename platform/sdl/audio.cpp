@@ -9,8 +9,6 @@ namespace quatro {
 
 namespace {
 
-// How far the audio may drift from the program clock before it is set back on it.
-constexpr ProgramTime allowedDrift = milliseconds(100);
 constexpr int audioRate = 44100;
 constexpr Uint16 audioSamples = 1024;
 
@@ -50,7 +48,7 @@ void AudioOutput::fill(void* self, Uint8* stream, int length) {
 
 void AudioOutput::render(std::span<std::int16_t> out) {
     const ProgramTime programNow = clock_.programFor(hostNow());
-    if (std::abs(wave_->cursor() - programNow) > allowedDrift) wave_->setCursor(programNow);
+    if (std::abs(wave_->cursor() - programNow) > allowedLag) wave_->setCursor(programNow);
     wave_->render(speaker_, out);
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/sdl/clock_anchor.hpp"
+#include "platform/clock/clock_anchor.hpp"
 #include "platform/speaker/speaker.hpp"
 #include "platform/speaker/square_wave.hpp"
 

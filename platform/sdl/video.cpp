@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/display/palette.hpp"
-#include "platform/sdl/clock_anchor.hpp"
+#include "platform/clock/clock_anchor.hpp"
 
 namespace quatro {
 

@@ -11,7 +11,7 @@
 
 #include "platform/machine/backend.hpp"
 #include "platform/sdl/audio.hpp"
-#include "platform/sdl/clock_anchor.hpp"
+#include "platform/clock/clock_anchor.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/video.hpp"
@@ -20,9 +20,6 @@ namespace quatro {
 
 namespace {
 
-// How far the program may fall behind real time before the clock is
-// re-anchored rather than raced to catch up.
-constexpr ProgramTime allowedLag = milliseconds(100);
 // A wait for a key with nothing to show wakes this often, just in case.
 constexpr ProgramTime idleWake = milliseconds(250);
 // What the speaker keeps of the past: the audio device plays a little behind.
@@ -64,13 +61,7 @@ ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey
         return now;
     }
     // Never let the clock of work run ahead of real time: sleep it off.
-    for (;;) {
-        const ProgramTime ahead = anchor_.hostFor(now) - hostNow();
-        if (ahead < -allowedLag) {
-            anchor_.set(now, hostNow());
-            break;
-        }
-        if (ahead < milliseconds(1)) break;  // the rest is carried into the next wait
+    for (ProgramTime ahead; (ahead = anchor_.untilReached(now, hostNow())) > 0;) {
         presentIfDue(machine);
         sleepFor(machine, std::min(ahead, video_.untilPresentDue(machine.display(), idleWake)));
     }

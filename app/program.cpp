@@ -1,0 +1,39 @@
+#include "app/program.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "platform/clock/time_of_day.hpp"
+#include "platform/numbers/number_text.hpp"
+
+namespace quatro {
+
+Speed parseSpeed(std::string_view text) {
+    if (text == "max") return {1, false};
+    const std::optional<double> factor = parseNumber(text);
+    // Beyond these bounds the clock's costs would round to nothing or overflow.
+    if (!factor || !(*factor >= 0.01 && *factor <= 1000)) {
+        throw UsageError("--speed needs a number from 0.01 to 1000, or \"max\"");
+    }
+    return {*factor, true};
+}
+
+double parseTimeOption(std::string_view text) {
+    const std::optional<double> time = parseTimeOfDay(text);
+    if (!time) throw UsageError("--time needs HH:MM:SS");
+    return *time;
+}
+
+double localTimeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
+}
+
+}  // namespace quatro

@@ -1,0 +1,35 @@
+#include "platform/web/sound_queue.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/clock/clock_anchor.hpp"
+
+namespace quatro {
+
+SoundQueue::SoundQueue(int sampleRate) : sampleRate_(sampleRate), wave_(sampleRate) {}
+
+std::int64_t SoundQueue::framesIn(ProgramTime duration) const {
+    return duration / nanosecondsPerSecond * sampleRate_ + duration % nanosecondsPerSecond * sampleRate_ / nanosecondsPerSecond;
+}
+
+std::optional<SoundQueue::Block> SoundQueue::next(const Speaker& speaker, std::int64_t playerFrame,
+                                                  ProgramTime programNow) {
+    // How far behind the player's clock the sound of `programNow` will play.
+    const auto lag = [&] { return *queuedEnd_ + framesIn(programNow - wave_.cursor()) - playerFrame; };
+    if (!queuedEnd_ || *queuedEnd_ < playerFrame || std::abs(lag() - framesIn(delay)) > framesIn(allowedLag)) {
+        wave_.setCursor(programNow);
+        queuedEnd_ = playerFrame + framesIn(delay);
+    }
+    const ProgramTime due = programNow - wave_.cursor();
+    if (due < shortestBlock) return std::nullopt;
+    Block block{*queuedEnd_, std::vector<std::int16_t>(static_cast<std::size_t>(framesIn(due)))};
+    wave_.render(speaker, block.samples);
+    *queuedEnd_ += std::ssize(block.samples);
+    if (std::all_of(block.samples.begin(), block.samples.end(), [](std::int16_t sample) { return sample == 0; })) {
+        return std::nullopt;
+    }
+    return block;
+}
+
+}  // namespace quatro

@@ -1,0 +1,111 @@
+#include "platform/web/sound_queue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace quatro {
+namespace {
+
+constexpr int rate = 48000;
+constexpr std::int64_t delayFrames = 3600;  // 75 ms
+constexpr std::int64_t firstFrame = 123456;
+
+std::int64_t framesIn(ProgramTime t) { return t * rate / nanosecondsPerSecond; }
+
+// Four seconds of a tone that changes pitch, and a player whose clock runs
+// with the program's from `firstFrame` on.
+class SoundQueueTest : public ::testing::Test {
+protected:
+    SoundQueueTest() { speaker.playTone(660, 36.4, speaker.playTone(440, 36.4, 0)); }
+
+    // A wait at `programNow`, with the player's clock that far off its course.
+    void at(ProgramTime programNow, std::int64_t frameOffset = 0) {
+        if (auto block = queue.next(speaker, firstFrame + framesIn(programNow) + frameOffset, programNow)) {
+            blocks.push_back(std::move(*block));
+        }
+    }
+
+    Speaker speaker;
+    SoundQueue queue{rate};
+    std::vector<SoundQueue::Block> blocks;
+};
+
+TEST_F(SoundQueueTest, QueuesBlocksBackToBackThatJoinIntoTheSpeakersWave) {
+    ProgramTime t = 0;
+    // Waits come at uneven times, some closer than the shortest block.
+    for (const int ms : {0, 13, 27, 4, 3, 50, 16, 16, 17, 9, 2, 40, 33, 21, 60, 5, 5, 5, 5, 18}) {
+        t += milliseconds(ms);
+        at(t);
+    }
+    ASSERT_GE(blocks.size(), 10u);
+    EXPECT_EQ(blocks.front().startFrame, firstFrame + delayFrames);
+    std::vector<std::int16_t> joined;
+    std::int64_t end = blocks.front().startFrame;
+    for (const auto& block : blocks) {
+        EXPECT_EQ(block.startFrame, end);
+        EXPECT_GE(block.samples.size(), static_cast<std::size_t>(framesIn(SoundQueue::shortestBlock)));
+        end += std::ssize(block.samples);
+        joined.insert(joined.end(), block.samples.begin(), block.samples.end());
+    }
+    // Everything up to the last wait but less than a frame.
+    EXPECT_EQ(std::ssize(joined), framesIn(t));
+    std::vector<std::int16_t> whole(joined.size());
+    SquareWave wave(rate);
+    wave.render(speaker, whole);
+    EXPECT_EQ(joined, whole);
+}
+
+TEST_F(SoundQueueTest, HandsOutNoSilenceButKeepsTheSoundAfterItInPlace) {
+    Speaker ticking;
+    ticking.playTone(440, 1, milliseconds(100));  // a tick, after a tenth of a second of silence
+    for (ProgramTime t = 0; t <= milliseconds(300); t += milliseconds(20)) {
+        if (auto block = queue.next(ticking, firstFrame + framesIn(t), t)) blocks.push_back(std::move(*block));
+    }
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.front().startFrame, firstFrame + delayFrames + framesIn(milliseconds(100)));
+    std::int64_t end = blocks.front().startFrame;
+    for (const auto& block : blocks) {
+        EXPECT_EQ(block.startFrame, end);
+        EXPECT_NE(std::count(block.samples.begin(), block.samples.end(), 0), std::ssize(block.samples));
+        end += std::ssize(block.samples);
+    }
+}
+
+TEST_F(SoundQueueTest, StartsAgainADelayAheadWhenThePlayerRanDry) {
+    at(0);
+    at(milliseconds(20));
+    ASSERT_EQ(blocks.size(), 1u);
+    // The page was held up: the player is past what it was given.
+    const std::int64_t behind = delayFrames + framesIn(milliseconds(30));
+    at(milliseconds(20), behind);
+    at(milliseconds(45), behind);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].startFrame, firstFrame + framesIn(milliseconds(20)) + behind + delayFrames);
+    EXPECT_EQ(std::ssize(blocks[1].samples), framesIn(milliseconds(25)));
+}
+
+TEST_F(SoundQueueTest, DropsWhatTheProgramClockSkippedRatherThanQueueIt) {
+    at(0);
+    at(milliseconds(20));
+    // Unpaced, the program clock runs far ahead of the player: the sound
+    // goes on from 1.5 s, where the player had got to.
+    at(milliseconds(1500), -framesIn(milliseconds(1480)));
+    at(milliseconds(1520), -framesIn(milliseconds(1480)));
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(std::ssize(blocks[1].samples), framesIn(milliseconds(20)));
+    EXPECT_EQ(blocks[1].startFrame, firstFrame + framesIn(milliseconds(20)) + delayFrames);
+    // The wave jumps with the clock, its phase and level carried on.
+    SquareWave wave(rate);
+    std::vector<std::int16_t> before(blocks[0].samples.size());
+    wave.render(speaker, before);
+    wave.setCursor(milliseconds(1500));
+    std::vector<std::int16_t> fromThere(blocks[1].samples.size());
+    wave.render(speaker, fromThere);
+    EXPECT_EQ(blocks[1].samples, fromThere);
+}
+
+}  // namespace
+}  // namespace quatro

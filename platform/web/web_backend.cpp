@@ -1,0 +1,234 @@
+#include "platform/web/web_backend.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "platform/clock/clock_anchor.hpp"
+#include "platform/codepage/codepage.hpp"
+#include "platform/display/display.hpp"
+#include "platform/display/palette.hpp"
+#include "platform/keyboard/key_names.hpp"
+#include "platform/keyboard/typed_text.hpp"
+#include "platform/machine/backend.hpp"
+#include "platform/web/sound_queue.hpp"
+
+namespace quatro {
+
+namespace {
+
+// The page's side of it, `quatroPage` in page.html.
+EM_JS(void, pageShowScreen, (const std::uint8_t* rgba, int width, int height),
+      { quatroPage.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// The next key into `buffer` as "k" and a key's name, or "t" and a typed
+// character; 0 when none is waiting.
+EM_JS(int, pageTakeKey, (char* buffer, int size), {
+    const key = quatroPage.takeKey();
+    return key === undefined ? 0 : stringToUTF8(key, buffer, size);
+});
+EM_JS(void, pageAwaitStart, (), { quatroPage.awaitStart(); });
+EM_JS(int, pageStarted, (), { return quatroPage.takeStart() ? 1 : 0; });
+EM_JS(int, pageSampleRate, (), { return quatroPage.sampleRate(); });
+// The audio context's clock in frames; -1 while it does not run.
+EM_JS(double, pageAudioFrame, (), { return quatroPage.audioFrame(); });
+EM_JS(void, pageQueueSound, (const std::int16_t* samples, int count, double startFrame),
+      { quatroPage.queueSound(HEAP16.subarray(samples >> 1, (samples >> 1) + count), startFrame); });
+// A test's next wait in seconds, or -1; and whether the program holds for it.
+EM_JS(double, pageTestWait, (), { return quatroPage.takeTestWait(); });
+EM_JS(void, pageTestHeld, (double programSeconds), { quatroPage.setTestHeld(programSeconds); });
+
+// At most one picture a frame.
+constexpr ProgramTime frameInterval = nanosecondsPerSecond / 60;
+// The longest a wait sleeps at once: between sleeps keys are taken, the
+// screen shown and the sound queued, well within the sound's delay.
+constexpr ProgramTime wakeInterval = milliseconds(20);
+// What the speaker keeps of the past: the sound plays a little behind.
+constexpr ProgramTime speakerMemory = milliseconds(2000);
+
+// The program sleeps; the page runs meanwhile.
+void yieldToPage(ProgramTime duration) {
+    emscripten_sleep(static_cast<unsigned>(std::max<ProgramTime>(0, duration) / milliseconds(1)));
+}
+
+// The screen on the canvas, in the window's colours.
+class Canvas {
+public:
+    void show(const Display& display) {
+        rgba_.resize(display.pixels().size() * 4);
+        auto out = rgba_.begin();
+        for (const std::uint8_t colour : display.pixels()) {
+            const Rgb rgb = screenColour(display.screenMode(), colour);
+            *out++ = rgb.red;
+            *out++ = rgb.green;
+            *out++ = rgb.blue;
+            *out++ = 255;
+        }
+        pageShowScreen(rgba_.data(), display.width(), Display::height);
+    }
+
+private:
+    std::vector<std::uint8_t> rgba_;
+};
+
+class WebBackend : public Backend {
+public:
+    WebBackend(bool paced, int sampleRate);
+    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
+
+private:
+    void pump(Machine& machine);
+    void sleepFor(Machine& machine, ProgramTime duration);
+    void keepUp(Machine& machine);  // the screen and the sound as far as real time has come
+    void present(const Display& display);
+    void askTest();
+    void hold(Machine& machine, ProgramTime at);
+
+    bool paced_;
+    ClockAnchor anchor_;
+    Canvas canvas_;
+    std::optional<std::uint64_t> shownChange_;
+    ProgramTime lastShown_ = 0;  // host time
+    ProgramTime lastSlept_ = hostNow();
+    std::optional<SoundQueue> sound_;
+    // A test's hold: where the wait it asked for ends, and where the last one ended.
+    std::optional<ProgramTime> holdAt_;
+    ProgramTime heldAt_ = 0;
+};
+
+WebBackend::WebBackend(bool paced, int sampleRate) : paced_(paced) {
+    if (sampleRate > 0) sound_.emplace(sampleRate);
+    anchor_.set(0, hostNow());
+}
+
+ProgramTime WebBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
+    pump(machine);
+    ProgramTime reached = now;
+    if (untilKey) {
+        // Time passes with real time, so that background music plays out.
+        if (machine.keyboard().empty()) sleepFor(machine, wakeInterval);
+        reached = std::max(now, anchor_.programFor(hostNow()));
+    } else if (paced_) {
+        // Real time catches up with the clock of work.
+        for (ProgramTime ahead; (ahead = anchor_.untilReached(now, hostNow())) > 0;) {
+            sleepFor(machine, std::min(ahead, wakeInterval));
+        }
+    } else {
+        anchor_.set(now, hostNow());
+    }
+    askTest();
+    // A test's hold, where a script's wait would end: a wait for a key lasts until there.
+    while (holdAt_ && reached >= *holdAt_) {
+        reached = std::max(now, *holdAt_);
+        hold(machine, reached);
+    }
+    // However busy the program, the page has its turn once a frame.
+    if (hostNow() - lastSlept_ >= frameInterval) sleepFor(machine, 0);
+    keepUp(machine);
+    return reached;
+}
+
+void WebBackend::pump(Machine& machine) {
+    char buffer[32];
+    for (int length; (length = pageTakeKey(buffer, sizeof buffer)) > 0;) {
+        const std::string_view key(buffer + 1, static_cast<std::size_t>(length - 1));
+        if (buffer[0] == 'k') {
+            if (const NamedKey* named = findNamedKey(key)) machine.typeKey(named->key);
+        } else {
+            for (auto& typed : typeText(key).keys) machine.typeKey(std::move(typed));
+        }
+    }
+}
+
+void WebBackend::sleepFor(Machine& machine, ProgramTime duration) {
+    keepUp(machine);
+    yieldToPage(duration);
+    lastSlept_ = hostNow();
+    pump(machine);
+}
+
+void WebBackend::keepUp(Machine& machine) {
+    present(machine.display());
+    if (!sound_) return;
+    const double frame = pageAudioFrame();
+    if (frame < 0) return;
+    const ProgramTime programNow = anchor_.programFor(hostNow());
+    if (const auto block = sound_->next(machine.speaker(), static_cast<std::int64_t>(frame), programNow)) {
+        pageQueueSound(block->samples.data(), static_cast<int>(block->samples.size()),
+                       static_cast<double>(block->startFrame));
+    }
+    machine.speaker().forget(programNow - speakerMemory);
+}
+
+void WebBackend::present(const Display& display) {
+    const ProgramTime host = hostNow();
+    if (display.changeCount() == shownChange_ || host - lastShown_ < frameInterval) return;
+    canvas_.show(display);
+    shownChange_ = display.changeCount();
+    lastShown_ = host;
+}
+
+void WebBackend::askTest() {
+    if (holdAt_) return;
+    const double seconds = pageTestWait();
+    if (seconds >= 0) holdAt_ = heldAt_ + fromSeconds(seconds);
+}
+
+// The test sees the screen of that moment, types, and asks for its next wait.
+void WebBackend::hold(Machine& machine, ProgramTime at) {
+    heldAt_ = at;
+    holdAt_.reset();
+    bool told = false;
+    while (!holdAt_) {
+        yieldToPage(milliseconds(5));
+        pump(machine);
+        present(machine.display());
+        if (!told && shownChange_ == machine.display().changeCount()) {
+            pageTestHeld(toSeconds(at));
+            told = true;
+        }
+        askTest();
+    }
+    pageTestHeld(-1);
+    anchor_.set(at, hostNow());
+    lastSlept_ = hostNow();
+}
+
+}  // namespace
+
+void showNotice(const std::vector<std::string>& lines) {
+    Display display;
+    int row = 13 - static_cast<int>(lines.size());
+    for (const std::string& line : lines) {
+        const std::string text = utf8ToCp860(line);
+        display.locateCursor(row, 1 + std::max(0, display.textColumns() - static_cast<int>(text.size())) / 2);
+        display.printText(text, false);
+        row += 2;
+    }
+    Canvas().show(display);
+}
+
+void waitForStart() {
+    pageAwaitStart();
+    while (pageStarted() == 0) yieldToPage(wakeInterval);
+}
+
+int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {
+    WebBackend backend(paced, pageSampleRate());
+    Machine machine(backend, options);
+    try {
+        game(machine);
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    } catch (const std::runtime_error& error) {
+        showNotice({"quatro:", error.what()});
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace quatro
