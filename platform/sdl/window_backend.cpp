@@ -40,7 +40,8 @@ private:
     void pump(Machine& machine);
     void sleepFor(Machine& machine, ProgramTime duration);
     void handle(Machine& machine, const SDL_Event& event);
-    void presentIfDue(Machine& machine);
+    // At once (`now`) when the game has nothing more to show until a key.
+    void presentIfDue(Machine& machine, bool now);
 
     bool paced_;
     Video video_;
@@ -51,16 +52,14 @@ ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey
     pump(machine);
     if (untilKey) {
         // Time passes with real time, so that background music plays out.
-        presentIfDue(machine);
-        if (machine.keyboard().empty()) {
-            sleepFor(machine, std::min(idleWake, video_.untilPresentDue(machine.display(), idleWake)));
-        }
-        presentIfDue(machine);
+        presentIfDue(machine, true);
+        if (machine.keyboard().empty()) sleepFor(machine, idleWake);
+        presentIfDue(machine, true);
         return std::max(now, anchor_.programFor(hostNow()));
     }
     if (!paced_) {
         anchor_.set(now, hostNow());
-        presentIfDue(machine);
+        presentIfDue(machine, false);
         return now;
     }
     // Never let the clock of work run ahead of real time: sleep it off.
@@ -71,10 +70,10 @@ ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey
             break;
         }
         if (ahead < milliseconds(1)) break;  // the rest is carried into the next wait
-        presentIfDue(machine);
+        presentIfDue(machine, false);
         sleepFor(machine, std::min(ahead, video_.untilPresentDue(machine.display(), idleWake)));
     }
-    presentIfDue(machine);
+    presentIfDue(machine, false);
     return now;
 }
 
@@ -112,8 +111,8 @@ void WindowBackend::handle(Machine& machine, const SDL_Event& event) {
     }
 }
 
-void WindowBackend::presentIfDue(Machine& machine) {
-    if (video_.presentIfDue(machine.display())) machine.speaker().forget(anchor_.programFor(hostNow()) - speakerMemory);
+void WindowBackend::presentIfDue(Machine& machine, bool now) {
+    if (video_.presentIfDue(machine.display(), now)) machine.speaker().forget(anchor_.programFor(hostNow()) - speakerMemory);
 }
 
 // With no display reachable, SDL falls back to drivers that show nothing;
