@@ -1,6 +1,6 @@
 #include "platform/sdl/audio.hpp"
 
-#include <cstdlib>
+#include <cstdint>
 #include <iostream>
 
 #include "platform/sdl/quiet_standard_error.hpp"
@@ -9,14 +9,12 @@ namespace quatro {
 
 namespace {
 
-// How far the audio may drift from the program clock before it is set back on it.
-constexpr ProgramTime allowedDrift = milliseconds(100);
 constexpr int audioRate = 44100;
 constexpr Uint16 audioSamples = 1024;
 
 }  // namespace
 
-AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock) : speaker_(speaker), clock_(clock) {
+AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock) : clock_(clock) {
     SDL_AudioSpec wanted{};
     wanted.freq = audioRate;
     wanted.format = AUDIO_S16SYS;
@@ -35,23 +33,27 @@ AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock) : spe
         std::cerr << "quatro: no audio device (" << SDL_GetError() << "); playing silently\n";
         return;
     }
-    wave_.emplace(obtained.freq);  // before the device starts calling back
-    SDL_PauseAudioDevice(device_, 0);
+    feed_.emplace(speaker, obtained.freq);  // before the device starts calling back
+    keepUp();
 }
 
 AudioOutput::~AudioOutput() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
 }
 
-void AudioOutput::fill(void* self, Uint8* stream, int length) {
-    static_cast<AudioOutput*>(self)->render(
-        {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / sizeof(std::int16_t)});
+void AudioOutput::keepUp() {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    const bool play = feed_->shouldPlay(clock_.programFor(hostNow()));
+    SDL_UnlockAudioDevice(device_);
+    if (play != playing_) SDL_PauseAudioDevice(device_, play ? 0 : 1);
+    playing_ = play;
 }
 
-void AudioOutput::render(std::span<std::int16_t> out) {
-    const ProgramTime programNow = clock_.programFor(hostNow());
-    if (std::abs(wave_->cursor() - programNow) > allowedDrift) wave_->setCursor(programNow);
-    wave_->render(speaker_, out);
+void AudioOutput::fill(void* self, Uint8* stream, int length) {
+    auto& output = *static_cast<AudioOutput*>(self);
+    output.feed_->fill({reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / sizeof(std::int16_t)},
+                       output.clock_.programFor(hostNow()));
 }
 
 }  // namespace quatro

@@ -2,13 +2,11 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <optional>
-#include <span>
 
 #include "platform/sdl/clock_anchor.hpp"
+#include "platform/sdl/speaker_feed.hpp"
 #include "platform/speaker/speaker.hpp"
-#include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
 
@@ -22,14 +20,17 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
+    // Called from the game's waits, after it may have scheduled sound: the
+    // device rests while the speaker has nothing to play.
+    void keepUp();
+
 private:
     static void fill(void* self, Uint8* stream, int length);
-    void render(std::span<std::int16_t> out);
 
-    const Speaker& speaker_;
     const ClockAnchor& clock_;
-    std::optional<SquareWave> wave_;
+    std::optional<SpeakerFeed> feed_;
     SDL_AudioDeviceID device_ = 0;
+    bool playing_ = false;
 };
 
 }  // namespace quatro

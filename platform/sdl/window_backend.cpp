@@ -34,10 +34,15 @@ class WindowBackend : public Backend {
 public:
     explicit WindowBackend(bool paced) : paced_(paced) {}
     ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
+    ProgramTime waitIdle(Machine& machine, ProgramTime now) override;
     const ClockAnchor& clock() const { return anchor_; }
+    // The device the speaker plays on, kept resting while it has nothing to play.
+    void playOn(AudioOutput& audio) { audio_ = &audio; }
 
 private:
     void pump(Machine& machine);
+    // Sets the clock back on real time when the work has fallen too far behind.
+    void catchUp(ProgramTime now);
     void sleepFor(Machine& machine, ProgramTime duration);
     void handle(Machine& machine, const SDL_Event& event);
     // At once (`now`) when the game has nothing more to show until a key.
@@ -46,6 +51,7 @@ private:
     bool paced_;
     Video video_;
     ClockAnchor anchor_;
+    AudioOutput* audio_ = nullptr;
 };
 
 ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
@@ -63,12 +69,9 @@ ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey
         return now;
     }
     // Never let the clock of work run ahead of real time: sleep it off.
+    catchUp(now);
     for (;;) {
         const ProgramTime ahead = anchor_.hostFor(now) - hostNow();
-        if (ahead < -allowedLag) {
-            anchor_.set(now, hostNow());
-            break;
-        }
         if (ahead < milliseconds(1)) break;  // the rest is carried into the next wait
         presentIfDue(machine, false);
         sleepFor(machine, std::min(ahead, video_.untilPresentDue(machine.display(), idleWake)));
@@ -77,13 +80,42 @@ ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey
     return now;
 }
 
+// Nothing the game does until a key can show or sound: the window sleeps
+// until a key or another event, the next change of the sound (which a loop
+// reading the note queue could follow), or the idle wake, and returns the
+// program time then reached, never past the moment it woke for. The machine
+// counts the polls that fit, so the clock moves as through each poll paced
+// one by one, and the poll that finds the key runs at the same program time
+// as it would have; only sooner in real time, since the sleep ends with the
+// key instead of with the rest of a poll.
+ProgramTime WindowBackend::waitIdle(Machine& machine, ProgramTime now) {
+    if (!paced_) return wait(machine, now, false);
+    pump(machine);
+    catchUp(now);
+    presentIfDue(machine, true);
+    if (!machine.keyboard().empty()) return now;
+    // What changes by `now` the next poll sees anyway.
+    const ProgramTime from = std::max(now, anchor_.programFor(hostNow()));
+    ProgramTime wake = from + idleWake;
+    if (const auto change = machine.speaker().nextChange(from)) wake = std::min(wake, *change);
+    sleepFor(machine, anchor_.hostFor(wake) - hostNow());
+    presentIfDue(machine, true);
+    return std::min(anchor_.programFor(hostNow()), wake);
+}
+
 void WindowBackend::pump(Machine& machine) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(machine, event);
+    if (audio_ != nullptr) audio_->keepUp();
+}
+
+void WindowBackend::catchUp(ProgramTime now) {
+    if (anchor_.hostFor(now) - hostNow() < -allowedLag) anchor_.set(now, hostNow());
 }
 
 void WindowBackend::sleepFor(Machine& machine, ProgramTime duration) {
-    const auto ms = static_cast<int>(std::clamp<ProgramTime>(duration / milliseconds(1), 1, INT_MAX));
+    // Rounded up, so as not to wake before the moment slept for.
+    const auto ms = static_cast<int>(std::clamp<ProgramTime>((duration + milliseconds(1) - 1) / milliseconds(1), 1, INT_MAX));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms)) {
         handle(machine, event);
@@ -160,6 +192,7 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
     }
     Machine machine(*backend, options.machine);
     AudioOutput audio(machine.speaker(), backend->clock());
+    backend->playOn(audio);
     try {
         game(machine);
     } catch (const ProgramExit& exit) {

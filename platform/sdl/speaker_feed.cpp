@@ -1,0 +1,32 @@
+#include "platform/sdl/speaker_feed.hpp"
+
+#include <cstdlib>
+
+namespace quatro {
+
+namespace {
+
+// How far the audio may drift from the program clock before it is set back on it.
+constexpr ProgramTime allowedDrift = milliseconds(100);
+
+}  // namespace
+
+SpeakerFeed::SpeakerFeed(const Speaker& speaker, int sampleRate) : speaker_(speaker), wave_(sampleRate) {}
+
+void SpeakerFeed::fill(std::span<std::int16_t> out, ProgramTime now) {
+    if (std::abs(wave_.cursor() - now) > allowedDrift) wave_.setCursor(now);
+    wave_.render(speaker_, out);
+}
+
+bool SpeakerFeed::shouldPlay(ProgramTime now) {
+    const ProgramTime scheduled = speaker_.scheduledUntil();
+    if (playing_ && scheduled <= wave_.cursor() && wave_.silent()) {
+        playing_ = false;
+    } else if (!playing_ && scheduled > now) {
+        wave_.setCursor(now);
+        playing_ = true;
+    }
+    return playing_;
+}
+
+}  // namespace quatro
