@@ -89,7 +89,10 @@ std::filesystem::path Machine::findPicture(std::string_view name) const {
 
 std::string Machine::pollKey() {
     std::string key = keyboard_.read();
-    if (!key.empty()) return key;
+    if (!key.empty()) {
+        afterEmptyPoll_.reset();
+        return key;
+    }
     // A loop that polls and does nothing else waits for a key: the polls a
     // backend lets pass unseen would each have found none and changed
     // nothing, so the clock moves on by whole polls, as it would have.
@@ -109,6 +112,7 @@ std::string Machine::pollKey() {
 std::string Machine::waitKey() {
     // No cost: the clock passes while the backend waits for the person.
     while (keyboard_.empty()) now_ = std::max(now_, backend_.wait(*this, now_, true));
+    afterEmptyPoll_.reset();
     return keyboard_.read();
 }
 

@@ -20,7 +20,7 @@ void SpeakerFeed::fill(std::span<std::int16_t> out, ProgramTime now) {
 
 bool SpeakerFeed::shouldPlay(ProgramTime now) {
     const ProgramTime scheduled = speaker_.scheduledUntil();
-    if (playing_ && scheduled <= wave_.cursor() && wave_.silent()) {
+    if (playing_ && scheduled + restAfter <= wave_.cursor() && wave_.silent()) {
         playing_ = false;
     } else if (!playing_ && scheduled > now) {
         wave_.setCursor(now);

@@ -9,13 +9,18 @@
 
 namespace quatro {
 
-// What the audio device plays of the speaker, and when it may rest: once all
-// that was scheduled has played and died away the device is paused, so that
-// silence costs nothing, and it starts again, from the moment it is asked
-// to, as soon as there is more to play. The device calls fill(); the game's
-// side calls shouldPlay(), both under the device's lock.
+// What the audio device plays of the speaker, and when it may rest: a while
+// after all that was scheduled has played and died away the device is let
+// go, so that silence costs nothing, not even the device's own wake-ups, and
+// it plays again, from the moment it is asked to, as soon as there is more.
+// The device calls fill(); the game's side calls shouldPlay(), both under
+// the device's lock while there is a device.
 class SpeakerFeed {
 public:
+    // How long the device is kept after the last sound, so that a run of
+    // short sounds (beeps, the menu's tone) keeps it.
+    static constexpr ProgramTime restAfter = milliseconds(1000);
+
     SpeakerFeed(const Speaker& speaker, int sampleRate);
 
     // The samples that follow those given last, set back on `now` (the
