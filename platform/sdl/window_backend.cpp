@@ -23,7 +23,8 @@ namespace {
 // How far the program may fall behind real time before the clock is
 // re-anchored rather than raced to catch up.
 constexpr ProgramTime allowedLag = milliseconds(100);
-// A wait for a key with nothing to show wakes this often, just in case.
+// A wait for a key, or a bare poll loop, with nothing to show or sound wakes
+// this often, just in case.
 constexpr ProgramTime idleWake = milliseconds(250);
 // What the speaker keeps of the past: the audio device plays a little behind.
 constexpr ProgramTime speakerMemory = milliseconds(2000);

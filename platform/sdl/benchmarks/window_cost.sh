@@ -21,12 +21,12 @@ probe=$build/platform/sdl/benchmarks/window_probe
 [ -x "$build/quatro" ] && [ -x "$probe" ] || { echo "window_cost: build quatro and window_probe in $build first" >&2; exit 2; }
 
 before=$build/window_cost_base_$base
-if [ ! -x "$before/build/quatro" ]; then
+if [ ! -x "$before/build/quatro" ] || [ ! -f "$before/build/ECRAN1" ]; then
     rm -rf "$before"
     mkdir -p "$before/source"
     git -C "$root" archive "$base" | tar -x -C "$before/source"
     cmake -S "$before/source" -B "$before/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUATRO_BENCHMARKS=OFF >/dev/null
-    cmake --build "$before/build" -j4 --target quatro >/dev/null
+    cmake --build "$before/build" -j4 --target quatro pictures >/dev/null
 fi
 
 screen=:$((90 + $$ % 100))

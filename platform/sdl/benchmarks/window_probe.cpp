@@ -146,6 +146,19 @@ double percentOfCore(const Usage& before, const Usage& after, double seconds) {
     return (after.cpuNs - before.cpuNs) / (seconds * 1e9) * 100;
 }
 
+// CPU and wake-ups of the game (and the X server's CPU) over a few seconds.
+void measureStretch(Probe& probe, pid_t game, pid_t server, const char* name, std::ostream& out) {
+    constexpr double seconds = 8;
+    const Usage server0 = server ? usageOf(server) : Usage{};
+    const Usage game0 = usageOf(game);
+    probe.pause(static_cast<int>(seconds * 1000));
+    const Usage game1 = usageOf(game);
+    const Usage server1 = server ? usageOf(server) : Usage{};
+    out << ' ' << name << "_cpu=" << percentOfCore(game0, game1, seconds) << ' ' << name
+        << "_wakeups_per_s=" << static_cast<double>(game1.switches - game0.switches) / seconds;
+    if (server) out << ' ' << name << "_xvfb_cpu=" << percentOfCore(server0, server1, seconds);
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? -1 : values[values.size() / 2];
@@ -181,28 +194,12 @@ int main(int argc, char** argv) {
     out << "first_picture_ms=" << probe.firstChange(start, 5000);
 
     // The title: the banner unrolls in about 2 s, then the ball swings.
-    constexpr double measureSeconds = 8;
     probe.pause(3000);
-    const Usage serverTitle0 = server ? usageOf(server) : Usage{};
-    const Usage title0 = usageOf(game);
-    probe.pause(static_cast<int>(measureSeconds * 1000));
-    const Usage title1 = usageOf(game);
-    const Usage serverTitle1 = server ? usageOf(server) : Usage{};
-    out << " title_cpu=" << percentOfCore(title0, title1, measureSeconds)
-        << " title_wakeups_per_s=" << static_cast<double>(title1.switches - title0.switches) / measureSeconds;
-    if (server) out << " title_xvfb_cpu=" << percentOfCore(serverTitle0, serverTitle1, measureSeconds);
-
+    measureStretch(probe, game, server, "title", out);
     // The menu, once the title's music has played out over it.
     probe.type(XK_space, 7000);
-    const Usage serverMenu0 = server ? usageOf(server) : Usage{};
-    const Usage menu0 = usageOf(game);
-    probe.pause(static_cast<int>(measureSeconds * 1000));
-    const Usage menu1 = usageOf(game);
-    const Usage serverMenu1 = server ? usageOf(server) : Usage{};
-    out << " menu_cpu=" << percentOfCore(menu0, menu1, measureSeconds)
-        << " menu_wakeups_per_s=" << static_cast<double>(menu1.switches - menu0.switches) / measureSeconds
-        << " menu_rss_kib=" << residentKib(game);
-    if (server) out << " menu_xvfb_cpu=" << percentOfCore(serverMenu0, serverMenu1, measureSeconds);
+    measureStretch(probe, game, server, "menu", out);
+    out << " menu_rss_kib=" << residentKib(game);
 
     // A menu key that changes the screen at once (4 wipes the box), then
     // back from the two pages of instructions.
