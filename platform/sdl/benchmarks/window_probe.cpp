@@ -10,13 +10,13 @@
 // Prints one line of name=value pairs (times in ms, CPU in % of one core).
 
 #include <X11/Xlib.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
-#include <csignal>
 #include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -55,7 +55,8 @@ Usage usageOf(pid_t pid) {
         if (schedstat >> ns) usage.cpuNs += ns;
         std::ifstream status(task + "/status");
         for (std::string line; std::getline(status, line);) {
-            if (line.find("ctxt_switches:") != std::string::npos) usage.switches += std::stol(line.substr(line.find(':') + 1));
+            if (line.find("ctxt_switches:") != std::string::npos)
+                usage.switches += std::stol(line.substr(line.find(':') + 1));
         }
     }
     closedir(dir);

@@ -40,8 +40,8 @@ struct FakeDevice {
 };
 
 std::size_t firstSound(const std::vector<std::int16_t>& samples) {
-    return static_cast<std::size_t>(std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }) -
-                                    samples.begin());
+    return static_cast<std::size_t>(
+        std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }) - samples.begin());
 }
 
 TEST(SpeakerFeed, RestsWhileSilentAndPlaysTheMenusToneWithinABufferOfItsStart) {
@@ -83,7 +83,8 @@ TEST(SpeakerFeed, KeepsPlayingThroughTheRestsOfTheMusic) {
     speaker.playMusic("MBT60L4CP1P1C", 0, noWait);
     device.run(0, speaker.scheduledUntil());
     EXPECT_TRUE(device.playing);
-    EXPECT_EQ(device.buffers.size(), static_cast<std::size_t>((speaker.scheduledUntil() + bufferTime - 1) / bufferTime));
+    EXPECT_EQ(device.buffers.size(),
+              static_cast<std::size_t>((speaker.scheduledUntil() + bufferTime - 1) / bufferTime));
 }
 
 }  // namespace

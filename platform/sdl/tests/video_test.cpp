@@ -47,12 +47,14 @@ TEST(ScaleAxis, MixesAtMostTwoNeighboursAndBlursEachEdgeByAtMostAPixelOfTheWindo
 TEST(ScaleAxis, ReachHoldsEveryPositionThatMixesAPixelOfTheRange) {
     for (const auto& [screen, picture] : {std::pair{640, 960}, std::pair{200, 720}, std::pair{320, 1283}}) {
         const ScaleAxis axis(screen, picture);
-        for (const auto& [from, to] : {std::pair{0, 1}, std::pair{17, 18}, std::pair{100, 140}, std::pair{screen - 1, screen}}) {
+        for (const auto& [from, to] :
+             {std::pair{0, 1}, std::pair{17, 18}, std::pair{100, 140}, std::pair{screen - 1, screen}}) {
             const auto [begin, end] = axis.reach(from, to);
             for (int x = 0; x < picture; ++x) {
                 const ScaleAxis::Tap& t = axis.taps()[static_cast<std::size_t>(x)];
                 const bool mixes = (t.first >= from && t.first < to) || (t.second >= from && t.second < to);
-                EXPECT_EQ(mixes, x >= begin && x < end) << screen << "->" << picture << " [" << from << "," << to << ") at " << x;
+                EXPECT_EQ(mixes, x >= begin && x < end)
+                    << screen << "->" << picture << " [" << from << "," << to << ") at " << x;
             }
         }
     }
@@ -88,13 +90,24 @@ TEST_F(VideoOffscreen, APartialUpdateShowsWhatAWholeRedrawWould) {
     // Each a change that a present then shows: scattered pixels, the corners,
     // a block, a line along an edge.
     const std::vector<std::function<void(Display&)>> changes = {
-        [&](Display& d) { for (int i = 0; i < 5; ++i) d.putPixel(static_cast<int>(random() % 40) + 100, static_cast<int>(random() % 30) + 60, colour()); },
+        [&](Display& d) {
+            for (int i = 0; i < 5; ++i)
+                d.putPixel(static_cast<int>(random() % 40) + 100, static_cast<int>(random() % 30) + 60, colour());
+        },
         [&](Display& d) { d.putPixel(0, 0, 3 - d.pixel(0, 0)); },
-        [&](Display& d) { d.putPixel(d.width() - 1, Display::height - 1, 3 - d.pixel(d.width() - 1, Display::height - 1)); },
-        [&](Display& d) { for (int y = 20; y < 44; ++y) for (int x = 200; x < 224; ++x) d.putPixel(x, y, colour()); },
-        [&](Display& d) { for (int x = 0; x < d.width(); ++x) d.putPixel(x, Display::height - 1, colour()); },
+        [&](Display& d) {
+            d.putPixel(d.width() - 1, Display::height - 1, 3 - d.pixel(d.width() - 1, Display::height - 1));
+        },
+        [&](Display& d) {
+            for (int y = 20; y < 44; ++y)
+                for (int x = 200; x < 224; ++x) d.putPixel(x, y, colour());
+        },
+        [&](Display& d) {
+            for (int x = 0; x < d.width(); ++x) d.putPixel(x, Display::height - 1, colour());
+        },
     };
-    for (const Size& size : {Size{960, 720}, Size{1000, 600}, Size{700, 900}, Size{320, 240}, Size{1283, 963}, Size{641, 481}}) {
+    for (const Size& size :
+         {Size{960, 720}, Size{1000, 600}, Size{700, 900}, Size{320, 240}, Size{1283, 963}, Size{641, 481}}) {
         for (const int mode : {1, 2}) {
             Video video;
             SDL_SetWindowSize(video.window(), size.width, size.height);
@@ -108,7 +121,8 @@ TEST_F(VideoOffscreen, APartialUpdateShowsWhatAWholeRedrawWould) {
             for (const auto& change : changes) {
                 change(display);
                 const SDL_Rect sent = video.present(display);
-                EXPECT_LT(sent.w * sent.h, whole.w * whole.h / 4) << size.width << "x" << size.height << " mode " << mode;
+                EXPECT_LT(sent.w * sent.h, whole.w * whole.h / 4)
+                    << size.width << "x" << size.height << " mode " << mode;
             }
             const std::vector<std::uint32_t> partly = shown(video.window());
             video.markStale();
