@@ -36,6 +36,11 @@ bool eightBitChannels(const SDL_PixelFormat& format) {
 
 NoWindow::NoWindow() : std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")") {}
 
+void drawWithoutGraphicsProcessor() {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 SDL_Rect pictureRect(int windowWidth, int windowHeight) {
     SDL_Rect picture{0, 0, windowWidth, windowHeight};
     if (windowWidth * 3 > windowHeight * 4) {

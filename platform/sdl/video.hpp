@@ -19,6 +19,13 @@ public:
     NoWindow();
 };
 
+// Before SDL starts: the window's surface in plain memory, not through a
+// renderer. A 640x200 picture needs no graphics processor, and OpenGL
+// drivers cost tens of megabytes (and much CPU where they emulate one in
+// software). The environment's SDL_RENDER_DRIVER still takes precedence
+// where SDL needs a renderer for a window's surface.
+void drawWithoutGraphicsProcessor();
+
 // The part of a window of that size that shows the screen: the largest 4:3
 // rectangle, centred, the rest black.
 SDL_Rect pictureRect(int windowWidth, int windowHeight);

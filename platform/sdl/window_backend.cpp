@@ -165,11 +165,7 @@ struct SdlSession {
 }  // namespace
 
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game) {
-    // A 640x200 picture needs no graphics processor, and OpenGL drivers cost
-    // tens of megabytes (and much CPU where they emulate one in software).
-    // The environment's SDL_RENDER_DRIVER still takes precedence.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    drawWithoutGraphicsProcessor();
     bool started = false;
     {
         const QuietStandardError quiet;
