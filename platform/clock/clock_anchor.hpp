@@ -36,13 +36,18 @@ public:
         std::lock_guard lock(mutex_);
         return program_ + (host - host_);
     }
-    // How long after `host` real time reaches `program`: 0 once it is less
-    // than a millisecond away (the rest is carried into the next wait). When
-    // real time is already more than allowedLag past it, the anchor moves so
-    // that `program` is now: the program drops the lag rather than race.
+    // When real time at `host` is more than allowedLag past `program`, the
+    // anchor moves so that `program` is `host`: the program drops the lag
+    // rather than race to catch up.
+    void dropLag(ProgramTime program, ProgramTime host) {
+        if (hostFor(program) - host < -allowedLag) set(program, host);
+    }
+    // How long after `host` real time reaches `program`, with the lag
+    // dropped: 0 once it is less than a millisecond away (the rest is
+    // carried into the next wait).
     ProgramTime untilReached(ProgramTime program, ProgramTime host) {
+        dropLag(program, host);
         const ProgramTime ahead = hostFor(program) - host;
-        if (ahead < -allowedLag) set(program, host);
         return ahead < milliseconds(1) ? 0 : ahead;
     }
 

@@ -23,8 +23,8 @@ constexpr ProgramTime fill = microseconds(1000);                 // each flood f
 constexpr ProgramTime fillPerPixel = 20;                         // ... plus this per pixel painted (ns)
 constexpr ProgramTime pauseCount = microseconds(250);            // one count of an empty pause loop
 constexpr ProgramTime evaluationStep = milliseconds(55);         // one step of the computer player
-// A poll that finds no key waiting. The menu polls in a loop, so this sets
-// how often a window waiting there wakes up: 50 times a second.
+// A poll that finds no key waiting. The menu polls in a loop, so this is the
+// step of the clock while it waits (a window lets the steps pass asleep).
 constexpr ProgramTime keyPoll = milliseconds(20);
 }  // namespace cost
 

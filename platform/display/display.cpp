@@ -82,13 +82,23 @@ std::string numberText(double value) {
 
 }  // namespace
 
+void PixelRect::include(int x, int y) {
+    if (empty()) {
+        *this = {x, y, x + 1, y + 1};
+        return;
+    }
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x + 1);
+    bottom = std::max(bottom, y + 1);
+}
+
 Display::Display() { setScreenMode(1); }
 
 void Display::setScreenMode(int mode) {
     if (mode != 1 && mode != 2) throw std::invalid_argument("screen mode " + std::to_string(mode) + " does not exist");
     mode_ = mode;
     pixels_.assign(static_cast<std::size_t>(width() * height), 0);
-    ++changes_;
     clearScreen();
 }
 
@@ -99,7 +109,7 @@ std::uint8_t Display::colourMask() const { return mode_ == 1 ? 3 : 1; }
 
 void Display::clearScreen() {
     std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
-    ++changes_;
+    changedAll();
     cursorRow_ = 1;
     cursorColumn_ = 1;
     // The last point goes to the middle of the screen, as on the machine.
@@ -157,7 +167,7 @@ void Display::scrollUp() {
     const auto rowBytes = static_cast<std::ptrdiff_t>(width() * font::cellSize);
     std::copy(pixels_.begin() + rowBytes, pixels_.end(), pixels_.begin());
     std::fill(pixels_.end() - rowBytes, pixels_.end(), std::uint8_t{0});
-    ++changes_;
+    changedAll();
 }
 
 int Display::cellCharacter(int row, int column) const {
@@ -338,7 +348,15 @@ void Display::paint(int x, int y, int colour) {
     if (p != masked) {
         p = masked;
         ++changes_;
+        changed_.include(x, y);
     }
 }
+
+void Display::changedAll() {
+    ++changes_;
+    changed_ = {0, 0, width(), height};
+}
+
+PixelRect Display::takeChangedRegion() { return std::exchange(changed_, PixelRect{}); }
 
 }  // namespace quatro

@@ -16,6 +16,21 @@ struct BlockImage {
     bool operator==(const BlockImage&) const = default;
 };
 
+// A rectangle of pixels, right and bottom edges excluded; empty when it holds none.
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool empty() const { return right <= left || bottom <= top; }
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    // Grows to hold the pixel.
+    void include(int x, int y);
+    bool operator==(const PixelRect&) const = default;
+};
+
 // The colour graphics display in software: an indexed framebuffer in one of
 // two modes with a text cursor over a grid of 8x8 cells.
 //   mode 1: 320x200, colours 0..3 (black, cyan, magenta, white), 40x25 text, foreground 3
@@ -87,10 +102,15 @@ public:
     int cellCharacter(int row, int column) const;
     // Bumped on every change of the pixels, so a backend presents only when needed.
     std::uint64_t changeCount() const { return changes_; }
+    // The rectangle around every pixel changed since the last call (the whole
+    // screen after a change of mode or a clear), so that a backend redraws
+    // only that; starts a new one.
+    PixelRect takeChangedRegion();
 
 private:
     std::uint8_t colourMask() const;  // 3 or 1
     void paint(int x, int y, int colour);
+    void changedAll();
     void startPoint(double x, double y, int colour);  // setPixel and resetPixel
     void drawCell(int row, int column, unsigned char byte);
     void newLine();
@@ -109,6 +129,7 @@ private:
     int lastY_ = 0;
     int drawColour_ = 3;
     std::uint64_t changes_ = 0;
+    PixelRect changed_;
 };
 
 }  // namespace quatro

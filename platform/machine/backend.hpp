@@ -28,6 +28,17 @@ public:
     //    program time reached, which may be later than `now`.
     // May throw ProgramExit.
     virtual ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) = 0;
+
+    // The game polls the keyboard with nothing else to do: the poll before
+    // found no key, nothing but this poll has touched the machine since,
+    // and this one, finding none, has brought the clock of work to `now`.
+    // Every poll until a key arrives would do the same, so the backend may
+    // let them pass unseen, returning no later than anything else could
+    // change (a key, the sound): it returns the program time reached, and
+    // the machine moves its clock on to the first of the polls that would
+    // have begun from then on. A backend that keeps nothing in step with
+    // real time returns `now`.
+    virtual ProgramTime waitIdle(Machine& machine, ProgramTime now) { return wait(machine, now, false); }
 };
 
 }  // namespace quatro

@@ -89,13 +89,30 @@ std::filesystem::path Machine::findPicture(std::string_view name) const {
 
 std::string Machine::pollKey() {
     std::string key = keyboard_.read();
-    if (key.empty()) spend(cost::keyPoll);
+    if (!key.empty()) {
+        afterEmptyPoll_.reset();
+        return key;
+    }
+    // A loop that polls and does nothing else waits for a key: the polls a
+    // backend lets pass unseen would each have found none and changed
+    // nothing, so the clock moves on by whole polls, as it would have.
+    const bool idle = afterEmptyPoll_ == activity();
+    const ProgramTime cost = scaled(cost::keyPoll);
+    now_ += cost;
+    if (idle) {
+        const ProgramTime reached = std::max(now_, backend_.waitIdle(*this, now_));
+        now_ += (reached - now_ + cost - 1) / cost * cost;
+    } else {
+        now_ = backend_.wait(*this, now_, false);
+    }
+    afterEmptyPoll_ = activity();
     return key;
 }
 
 std::string Machine::waitKey() {
     // No cost: the clock passes while the backend waits for the person.
     while (keyboard_.empty()) now_ = std::max(now_, backend_.wait(*this, now_, true));
+    afterEmptyPoll_.reset();
     return keyboard_.read();
 }
 
@@ -122,6 +139,7 @@ void Machine::beep() { waitUntil(speaker_.beep(now_)); }
 // --- clock and random
 
 double Machine::clockSeconds() const {
+    ++clockReadings_;
     const double elapsed = options_.startTimeOfDay + toSeconds(now_);
     const double ticks = std::floor(elapsed * timerTicksPerSecond);
     return std::fmod(ticks / timerTicksPerSecond, secondsPerDay);
@@ -135,8 +153,16 @@ void Machine::seedRandom(double seed) { random_.seed(seed); }
 void Machine::pauseCount(int counts) { spend(cost::pauseCount * counts); }
 void Machine::evaluationStep() { spend(cost::evaluationStep); }
 
+Machine::Activity Machine::activity() const {
+    return {now_, display_.changeCount(), speaker_.scheduledUntil(), random_.state(), clockReadings_};
+}
+
+ProgramTime Machine::scaled(ProgramTime cost) const {
+    return static_cast<ProgramTime>(std::llround(static_cast<double>(cost) / options_.speed));
+}
+
 void Machine::spend(ProgramTime cost) {
-    now_ += static_cast<ProgramTime>(std::llround(static_cast<double>(cost) / options_.speed));
+    now_ += scaled(cost);
     now_ = backend_.wait(*this, now_, false);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +84,18 @@ public:
 
 private:
     std::filesystem::path findPicture(std::string_view name) const;
+    // What a loop may change or steer by between two polls: the clock of
+    // work, the screen, the sound, the random numbers, readings of the clock.
+    struct Activity {
+        ProgramTime now = 0;
+        std::uint64_t screenChanges = 0;
+        ProgramTime soundScheduled = 0;
+        std::uint32_t randomState = 0;
+        std::uint64_t clockReadings = 0;
+        bool operator==(const Activity&) const = default;
+    };
+    Activity activity() const;
+    ProgramTime scaled(ProgramTime cost) const;  // at the run's speed
     void spend(ProgramTime cost);         // advance the clock of work, then let the backend pace it
     void waitUntil(ProgramTime until);    // let time pass (music, tones)
 
@@ -92,6 +106,8 @@ private:
     Speaker speaker_;
     RandomGenerator random_;
     ProgramTime now_ = 0;
+    mutable std::uint64_t clockReadings_ = 0;
+    std::optional<Activity> afterEmptyPoll_;  // as the last poll that found no key left the machine
 };
 
 }  // namespace quatro

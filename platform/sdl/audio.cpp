@@ -1,6 +1,6 @@
 #include "platform/sdl/audio.hpp"
 
-#include <cstdlib>
+#include <cstdint>
 #include <iostream>
 
 #include "platform/sdl/quiet_standard_error.hpp"
@@ -9,47 +9,67 @@ namespace quatro {
 
 namespace {
 
-constexpr int audioRate = 44100;
 constexpr Uint16 audioSamples = 1024;
 
 }  // namespace
 
 AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock) : speaker_(speaker), clock_(clock) {
-    SDL_AudioSpec wanted{};
-    wanted.freq = audioRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = audioSamples;
-    wanted.callback = &AudioOutput::fill;
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
+    bool opened = false;
     {
         const QuietStandardError quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        }
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open();
     }
-    if (device_ == 0) {
-        std::cerr << "quatro: no audio device (" << SDL_GetError() << "); playing silently\n";
-        return;
-    }
-    wave_.emplace(obtained.freq);  // before the device starts calling back
-    SDL_PauseAudioDevice(device_, 0);
+    if (!opened) std::cerr << "quatro: no audio device (" << SDL_GetError() << "); playing silently\n";
 }
 
 AudioOutput::~AudioOutput() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
 }
 
-void AudioOutput::fill(void* self, Uint8* stream, int length) {
-    static_cast<AudioOutput*>(self)->render(
-        {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / sizeof(std::int16_t)});
+bool AudioOutput::open() {
+    SDL_AudioSpec wanted{};
+    wanted.freq = rate_;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = audioSamples;
+    wanted.callback = &AudioOutput::fill;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // The first time at the device's own rate; again at the same one.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, feed_ ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) return false;
+    if (!feed_) {
+        rate_ = obtained.freq;
+        feed_.emplace(speaker_, rate_);  // before the device starts calling back
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
-void AudioOutput::render(std::span<std::int16_t> out) {
-    const ProgramTime programNow = clock_.programFor(hostNow());
-    if (std::abs(wave_->cursor() - programNow) > allowedLag) wave_->setCursor(programNow);
-    wave_->render(speaker_, out);
+void AudioOutput::keepUp() {
+    if (!feed_) return;  // no device at all
+    const ProgramTime now = clock_.programFor(hostNow());
+    if (device_ == 0) {
+        if (!feed_->shouldPlay(now)) return;
+        const QuietStandardError quiet;
+        if (open()) return;
+        std::cerr << "quatro: the audio device is gone (" << SDL_GetError() << "); playing silently\n";
+        feed_.reset();
+        return;
+    }
+    SDL_LockAudioDevice(device_);
+    const bool play = feed_->shouldPlay(now);
+    SDL_UnlockAudioDevice(device_);
+    if (!play) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+}
+
+void AudioOutput::fill(void* self, Uint8* stream, int length) {
+    auto& output = *static_cast<AudioOutput*>(self);
+    output.feed_->fill({reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / sizeof(std::int16_t)},
+                       output.clock_.programFor(hostNow()));
 }
 
 }  // namespace quatro

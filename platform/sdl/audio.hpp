@@ -2,19 +2,18 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <optional>
-#include <span>
 
 #include "platform/clock/clock_anchor.hpp"
+#include "platform/sdl/speaker_feed.hpp"
 #include "platform/speaker/speaker.hpp"
-#include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
 
 // The speaker on the default audio device, or silence when there is none
 // (said in one line on stderr). The device renders what the speaker's
-// schedule says sounds at the program time that corresponds to now.
+// schedule says sounds at the program time that corresponds to now; it is
+// closed while the speaker rests and opened again when it has more to play.
 class AudioOutput {
 public:
     AudioOutput(const Speaker& speaker, const ClockAnchor& clock);
@@ -22,14 +21,21 @@ public:
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
+    // Called from the game's waits, after it may have scheduled sound.
+    void keepUp();
+
 private:
     static void fill(void* self, Uint8* stream, int length);
-    void render(std::span<std::int16_t> out);
+    // Opens the device playing, at the feed's rate once there is a feed;
+    // false when it cannot be.
+    bool open();
 
     const Speaker& speaker_;
     const ClockAnchor& clock_;
-    std::optional<SquareWave> wave_;
+    std::optional<SpeakerFeed> feed_;
+    int rate_ = audioRate;
     SDL_AudioDeviceID device_ = 0;
+    static constexpr int audioRate = 44100;
 };
 
 }  // namespace quatro

@@ -1,7 +1,6 @@
 #include "platform/sdl/video.hpp"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "platform/display/palette.hpp"
@@ -14,14 +13,33 @@ namespace {
 constexpr int initialWidth = 960;
 constexpr int initialHeight = 720;
 
-std::uint32_t argb(Rgb colour) {
-    return 0xFF000000u | static_cast<std::uint32_t>(colour.red) << 16 | static_cast<std::uint32_t>(colour.green) << 8 |
-           colour.blue;
+// The channels of a and b, mixed with `weight` 256ths of b.
+Rgb mix(Rgb a, Rgb b, int weight) {
+    const auto channel = [weight](std::uint8_t p, std::uint8_t q) {
+        return static_cast<std::uint8_t>((p * (256 - weight) + q * weight + 128) >> 8);
+    };
+    return {channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue)};
+}
+
+// A pixel of 8-bit channels in the surface's format.
+std::uint32_t pack(const SDL_PixelFormat& format, Rgb colour) {
+    return static_cast<std::uint32_t>(colour.red) << format.Rshift |
+           static_cast<std::uint32_t>(colour.green) << format.Gshift |
+           static_cast<std::uint32_t>(colour.blue) << format.Bshift | format.Amask;
+}
+
+bool eightBitChannels(const SDL_PixelFormat& format) {
+    return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
 }
 
 }  // namespace
 
 NoWindow::NoWindow() : std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")") {}
+
+void drawWithoutGraphicsProcessor() {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 
 SDL_Rect pictureRect(int windowWidth, int windowHeight) {
     SDL_Rect picture{0, 0, windowWidth, windowHeight};
@@ -35,12 +53,43 @@ SDL_Rect pictureRect(int windowWidth, int windowHeight) {
     return picture;
 }
 
+ScaleAxis::ScaleAxis(int screenSize, int pictureSize) : screenSize_(screenSize) {
+    // Position x of the picture samples the scaled-up screen at
+    // ((x + 0.5) * scaled / picture - 0.5), here in halves of a picture step.
+    const int multiple = std::max(1, pictureSize / screenSize);
+    const std::int64_t scaled = static_cast<std::int64_t>(screenSize) * multiple;
+    const std::int64_t step = 2 * static_cast<std::int64_t>(pictureSize);
+    taps_.reserve(static_cast<std::size_t>(std::max(0, pictureSize)));
+    for (int x = 0; x < pictureSize; ++x) {
+        const std::int64_t at = std::max<std::int64_t>(0, (2 * x + 1) * scaled - pictureSize);
+        std::int64_t texel = at / step;
+        int weight = static_cast<int>((at % step * 256 + pictureSize) / step);
+        if (texel >= scaled - 1) {
+            texel = scaled - 1;
+            weight = 0;
+        }
+        const auto first = static_cast<int>(texel / multiple);
+        const auto next = static_cast<int>((texel + 1) / multiple);
+        if (weight == 256) {
+            taps_.push_back({next, next, 0});
+        } else if (weight == 0 || next == first) {
+            taps_.push_back({first, first, 0});
+        } else {
+            taps_.push_back({first, next, weight});
+        }
+    }
+}
+
+std::pair<int, int> ScaleAxis::reach(int from, int to) const {
+    const auto begin = std::partition_point(taps_.begin(), taps_.end(), [from](const Tap& t) { return t.second < from; });
+    const auto end = std::partition_point(begin, taps_.end(), [to](const Tap& t) { return t.first < to; });
+    return {static_cast<int>(begin - taps_.begin()), static_cast<int>(end - taps_.begin())};
+}
+
 Video::Video() {
     window_.reset(SDL_CreateWindow("Quatro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, initialWidth, initialHeight,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-    if (!window_) throw NoWindow();
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (!renderer_) throw NoWindow();
+    if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) throw NoWindow();
     SDL_SetWindowMinimumSize(window_.get(), 320, 240);
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &mode) == 0 &&
@@ -64,67 +113,91 @@ ProgramTime Video::untilPresentDue(const Display& display, ProgramTime idle) con
     return std::max<ProgramTime>(0, lastPresent_ + refreshInterval_ - hostNow());
 }
 
-bool Video::presentIfDue(const Display& display) {
+bool Video::presentIfDue(Display& display, bool now) {
     if (upToDate(display)) return false;
     const ProgramTime host = hostNow();
-    if (host - lastPresent_ < refreshInterval_) return false;  // at most once a refresh
+    if (!now && host - lastPresent_ < refreshInterval_) return false;  // at most once a refresh while the game works
     present(display);
-    presentedChange_ = display.changeCount();
-    stale_ = false;
     lastPresent_ = host;
     return true;
 }
 
-void Video::present(const Display& display) {
-    const int width = display.width();
-    if (width != screenWidth_) {
-        screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
-                                        Display::height));
-        SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
-        screenWidth_ = width;
-        prescaledWidth_ = 0;
+SDL_Rect Video::present(Display& display) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) return {};
+    SDL_Surface* target = canvas(surface);
+    const PixelRect changed = display.takeChangedRegion();
+    const bool whole = stale_ || surface->w != laidOutWidth_ || surface->h != laidOutHeight_ ||
+                       display.width() != columns_.screenSize();
+    presentedChange_ = display.changeCount();
+    stale_ = false;
+    if (whole) {
+        layOut(surface, display.width());
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the bars
     }
-    std::array<std::uint32_t, 4> palette{};
-    for (int colour = 0; colour < 4; ++colour) palette[colour] = argb(screenColour(display.screenMode(), colour));
-    void* texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(screen_.get(), nullptr, &texels, &pitch) != 0) return;
-    const auto& pixels = display.pixels();
-    for (int y = 0; y < Display::height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + y * pitch);
-        for (int x = 0; x < width; ++x) row[x] = palette[pixels[static_cast<std::size_t>(y * width + x)] & 3u];
-    }
-    SDL_UnlockTexture(screen_.get());
-
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
-    const SDL_Rect picture = pictureRect(outputWidth, outputHeight);
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderCopy(renderer_.get(), prescaled(width, picture), nullptr, &picture);
-    SDL_RenderPresent(renderer_.get());
+    const auto [left, right] = columns_.reach(whole ? 0 : changed.left, whole ? display.width() : changed.right);
+    const auto [top, bottom] = rows_.reach(whole ? 0 : changed.top, whole ? Display::height : changed.bottom);
+    const PixelRect area{left, top, right, bottom};
+    SDL_Rect sent = whole ? SDL_Rect{0, 0, surface->w, surface->h}
+                          : SDL_Rect{picture_.x + left, picture_.y + top, area.width(), area.height()};
+    if (!whole && area.empty()) return {};
+    draw(target, display, area);
+    if (target != surface) SDL_BlitSurface(target, &sent, surface, &sent);
+    SDL_UpdateWindowSurfaceRects(window_.get(), &sent, 1);
+    return sent;
 }
 
-// Sharp bilinear: scaled up by whole multiples with nearest neighbour first,
-// then linearly to the window, so that pixel edges blur by at most a pixel of
-// the window whatever its size.
-SDL_Texture* Video::prescaled(int width, const SDL_Rect& picture) {
-    if (!SDL_RenderTargetSupported(renderer_.get())) return screen_.get();
-    const int scaledWidth = width * std::max(1, picture.w / width);
-    const int scaledHeight = Display::height * std::max(1, picture.h / Display::height);
-    if (scaledWidth != prescaledWidth_ || scaledHeight != prescaledHeight_) {
-        prescaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                           scaledWidth, scaledHeight));
-        if (!prescaled_) return screen_.get();
-        SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
-        prescaledWidth_ = scaledWidth;
-        prescaledHeight_ = scaledHeight;
+SDL_Surface* Video::canvas(SDL_Surface* window) {
+    if (eightBitChannels(*window->format)) return window;
+    if (!converted_ || converted_->w != window->w || converted_->h != window->h) {
+        converted_.reset(SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_RGB888));
     }
-    SDL_SetRenderTarget(renderer_.get(), prescaled_.get());
-    SDL_RenderCopy(renderer_.get(), screen_.get(), nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_.get(), nullptr);
-    return prescaled_.get();
+    return converted_ ? converted_.get() : window;
+}
+
+void Video::layOut(const SDL_Surface* window, int screenWidth) {
+    picture_ = pictureRect(window->w, window->h);
+    columns_ = ScaleAxis(screenWidth, picture_.w);
+    rows_ = ScaleAxis(Display::height, picture_.h);
+    laidOutWidth_ = window->w;
+    laidOutHeight_ = window->h;
+}
+
+// Each pixel of the area from the screen pixels its taps name, so that a
+// pixel drawn for a change is the same as one drawn with the whole picture.
+void Video::draw(SDL_Surface* canvas, const Display& display, const PixelRect& area) const {
+    if (!eightBitChannels(*canvas->format)) return;
+    std::array<Rgb, 4> colours{};
+    std::array<std::uint32_t, 4> packed{};
+    for (int colour = 0; colour < 4; ++colour) {
+        colours[colour] = screenColour(display.screenMode(), colour);
+        packed[colour] = pack(*canvas->format, colours[colour]);
+    }
+    const int width = display.width();
+    const std::uint8_t* pixels = display.pixels().data();
+    if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
+    for (int y = area.top; y < area.bottom; ++y) {
+        const ScaleAxis::Tap& down = rows_.taps()[static_cast<std::size_t>(y)];
+        const std::uint8_t* upper = pixels + static_cast<std::ptrdiff_t>(down.first) * width;
+        const std::uint8_t* lower = pixels + static_cast<std::ptrdiff_t>(down.second) * width;
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(canvas->pixels) +
+                                                     static_cast<std::ptrdiff_t>(picture_.y + y) * canvas->pitch) +
+                    picture_.x;
+        for (int x = area.left; x < area.right; ++x) {
+            const ScaleAxis::Tap& across = columns_.taps()[static_cast<std::size_t>(x)];
+            const unsigned a = upper[across.first] & 3u;
+            const unsigned b = upper[across.second] & 3u;
+            const unsigned c = lower[across.first] & 3u;
+            const unsigned d = lower[across.second] & 3u;
+            if (a == b && a == c && a == d) {
+                row[x] = packed[a];
+            } else {
+                row[x] = pack(*canvas->format, mix(mix(colours[a], colours[b], across.weight),
+                                                   mix(colours[c], colours[d], across.weight), down.weight));
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
 }
 
 }  // namespace quatro

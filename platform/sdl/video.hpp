@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/clock/program_time.hpp"
 #include "platform/display/display.hpp"
@@ -17,12 +19,47 @@ public:
     NoWindow();
 };
 
+// Before SDL starts: the window's surface in plain memory, not through a
+// renderer. A 640x200 picture needs no graphics processor, and OpenGL
+// drivers cost tens of megabytes (and much CPU where they emulate one in
+// software). The environment's SDL_RENDER_DRIVER still takes precedence
+// where SDL needs a renderer for a window's surface.
+void drawWithoutGraphicsProcessor();
+
 // The part of a window of that size that shows the screen: the largest 4:3
 // rectangle, centred, the rest black.
 SDL_Rect pictureRect(int windowWidth, int windowHeight);
 
+// How one axis of the screen spreads over the picture, sharp bilinear: as if
+// scaled up by a whole multiple with nearest neighbour first, then linearly
+// to the picture, so that pixel edges blur by at most a pixel of the window
+// whatever its size. Each position of the picture mixes at most two
+// neighbouring pixels of the screen.
+class ScaleAxis {
+public:
+    struct Tap {
+        int first = 0;
+        int second = 0;  // first, or the next pixel
+        int weight = 0;  // of second, in 256ths; 0 when second is first
+    };
+
+    ScaleAxis() = default;
+    ScaleAxis(int screenSize, int pictureSize);
+    int screenSize() const { return screenSize_; }
+    const std::vector<Tap>& taps() const { return taps_; }  // one a position of the picture
+    // The positions of the picture that mix any screen pixel from `from` up
+    // to `to` (excluded): all that a change there can alter.
+    std::pair<int, int> reach(int from, int to) const;
+
+private:
+    int screenSize_ = 0;
+    std::vector<Tap> taps_;
+};
+
 // The window titled "Quatro" and the screen shown in it, kept at the 4:3
-// shape and scaled sharply, presented at most once a display refresh.
+// shape and scaled sharply. The screen is drawn straight into the window's
+// own surface, in its pixel format, and only where it changed; the whole
+// window only when its size changed or it was exposed.
 class Video {
 public:
     Video();  // throws NoWindow
@@ -34,29 +71,36 @@ public:
     // screen has changed, else `idle`.
     ProgramTime untilPresentDue(const Display& display, ProgramTime idle) const;
     // Presents the screen if it changed and a refresh has passed since the
-    // last present; returns whether it did.
-    bool presentIfDue(const Display& display);
+    // last present, or at once if `now` (the game waits for a key: nothing
+    // else will follow to be shown with it); returns whether it did.
+    bool presentIfDue(Display& display, bool now);
+    // Draws what changed since the last present and sends it to the window;
+    // returns the part of the window sent.
+    SDL_Rect present(Display& display);
+    SDL_Window* window() const { return window_.get(); }
 
 private:
     struct Deleter {
         void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-        void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+        void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
     };
     template <typename T>
     using Pointer = std::unique_ptr<T, Deleter>;
 
     bool upToDate(const Display& display) const;  // the window shows the framebuffer as it is
-    void present(const Display& display);
-    SDL_Texture* prescaled(int width, const SDL_Rect& picture);
+    // The surface drawn into: the window's own, or one of 8-bit channels
+    // copied to it where the window's pixels are of another kind.
+    SDL_Surface* canvas(SDL_Surface* window);
+    void layOut(const SDL_Surface* window, int screenWidth);
+    void draw(SDL_Surface* canvas, const Display& display, const PixelRect& area) const;
 
     Pointer<SDL_Window> window_;
-    Pointer<SDL_Renderer> renderer_;
-    Pointer<SDL_Texture> screen_;     // the framebuffer in its colours, scaled by nearest neighbour
-    Pointer<SDL_Texture> prescaled_;  // whole multiples of it, scaled linearly to the window
-    int screenWidth_ = 0;
-    int prescaledWidth_ = 0;
-    int prescaledHeight_ = 0;
+    Pointer<SDL_Surface> converted_;  // only for windows whose pixels are not 8 bits a channel
+    SDL_Rect picture_{};
+    ScaleAxis columns_;
+    ScaleAxis rows_;
+    int laidOutWidth_ = 0;
+    int laidOutHeight_ = 0;
     ProgramTime refreshInterval_ = nanosecondsPerSecond / 60;
     ProgramTime lastPresent_ = 0;  // host time
     std::uint64_t presentedChange_ = 0;

@@ -202,6 +202,27 @@ ProgramTime Speaker::scheduledUntil() const {
     return std::max(musicEnd_, tonesEnd_);
 }
 
+std::optional<ProgramTime> Speaker::nextChange(ProgramTime after) const {
+    const std::lock_guard lock(mutex_);
+    std::optional<ProgramTime> next;
+    const auto consider = [&](ProgramTime t) {
+        if (t > after && (!next || t < *next)) next = t;
+    };
+    // Entries lie back to back and tones one after another: the first of
+    // each that is still to end holds the next change.
+    const auto entry = std::partition_point(music_.begin(), music_.end(), [&](const Entry& e) { return e.soundEnd <= after; });
+    if (entry != music_.end()) {
+        consider(entry->start);
+        consider(entry->soundEnd);
+    }
+    const auto tone = std::partition_point(tones_.begin(), tones_.end(), [&](const ToneSpan& t) { return t.end <= after; });
+    if (tone != tones_.end()) {
+        consider(tone->start);
+        consider(tone->end);
+    }
+    return next;
+}
+
 void Speaker::forget(ProgramTime before) {
     const std::lock_guard lock(mutex_);
     while (!music_.empty() && music_.front().end <= before) {

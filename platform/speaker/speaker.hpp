@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     std::vector<ToneSpan> spans(ProgramTime from, ProgramTime to) const;
     // The end of the last thing scheduled.
     ProgramTime scheduledUntil() const;
+    // The first moment after `after` at which what sounds, or the number of
+    // notes waiting, changes; nullopt when nothing is scheduled after it.
+    std::optional<ProgramTime> nextChange(ProgramTime after) const;
     // Drops what ended before `before` (the window keeps only what it may still play).
     void forget(ProgramTime before);
 

@@ -17,6 +17,8 @@ public:
     void render(const Speaker& speaker, std::span<std::int16_t> out);
     ProgramTime cursor() const;
     void setCursor(ProgramTime t);
+    // The output has died away: what follows starts from silence, without a click.
+    bool silent() const { return level_ == 0; }
 
 private:
     int sampleRate_;

@@ -681,5 +681,34 @@ TEST(Changes, EveryChangeCountsAndReadingDoesNot) {
     EXPECT_TRUE(changed());
 }
 
+TEST(Changes, TheChangedRegionHoldsEveryPixelChangedSinceItWasLastTaken) {
+    struct Case {
+        const char* name;
+        std::function<void(Display&)> act;
+        PixelRect expected;
+    };
+    const Case cases[] = {
+        {"one pixel", [](Display& d) { d.setPixel(3, 4); }, {3, 4, 4, 5}},
+        {"two pixels", [](Display& d) { d.setPixel(3, 4); d.setPixel(10, 1); }, {3, 1, 11, 5}},
+        {"a line", [](Display& d) { d.setPixel(10, 10); d.drawMacro("R5;D2"); }, {10, 10, 16, 13}},
+        {"a block: only the pixels it flips", [](Display& d) { d.placeBlock(100, 50, BlockImage{3, 2, {1, 0, 0, 0, 0, 2}}); },
+         {100, 50, 103, 52}},
+        {"a block of background", [](Display& d) { d.placeBlock(100, 50, BlockImage{2, 2, {0, 0, 0, 0}}); }, {}},
+        {"a pixel painted as it was", [](Display& d) { d.resetPixel(5, 5); }, {}},
+        {"off the screen", [](Display& d) { d.setPixel(-5, 300); }, {}},
+        {"reading", [](Display& d) { d.readPixel(1, 1); d.captureBlock(0, 0, 9, 9); }, {}},
+        {"a clear", [](Display& d) { d.clearScreen(); }, {0, 0, 320, 200}},
+        {"a change of mode", [](Display& d) { d.setScreenMode(2); }, {0, 0, 640, 200}},
+        {"a scroll", [](Display& d) { d.locateCursor(25, 1); d.printText("", true); }, {0, 0, 320, 200}},
+    };
+    for (const Case& c : cases) {
+        Display display;
+        display.takeChangedRegion();
+        c.act(display);
+        EXPECT_EQ(display.takeChangedRegion(), c.expected) << c.name;
+        EXPECT_TRUE(display.takeChangedRegion().empty()) << c.name << ": taken, it starts again";
+    }
+}
+
 }  // namespace
 }  // namespace quatro

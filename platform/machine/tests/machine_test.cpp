@@ -116,6 +116,80 @@ INSTANTIATE_TEST_SUITE_P(
                     PaceCase{"the computer at level 1", [](Machine& m) { computerThinks(m, 1); }, 0.8, 1.25},
                     PaceCase{"the computer at level 3", [](Machine& m) { computerThinks(m, 3); }, 2.5, 3.5}));
 
+// Counts the machine's waits; an idle wait lets `idleFor` of program time pass.
+class CountingBackend : public Backend {
+public:
+    ProgramTime wait(Machine&, ProgramTime now, bool) override {
+        ++waits;
+        return now;
+    }
+    ProgramTime waitIdle(Machine&, ProgramTime now) override {
+        ++idleWaits;
+        return now + idleFor;
+    }
+    ProgramTime idleFor = 0;
+    int waits = 0;
+    int idleWaits = 0;
+};
+
+TEST(IdlePoll, OnlyABarePollLoopLetsTheBackendWaitIdle) {
+    struct Case {
+        const char* loop;
+        std::function<void(Machine&)> between;  // done between two polls
+        bool idle;
+    };
+    const Case cases[] = {
+        {"nothing but polls", [](Machine&) {}, true},
+        {"a pixel drawn", [](Machine& m) { m.setPixel(10, 10); m.resetPixel(10, 10); }, false},
+        {"work", [](Machine& m) { m.pauseCount(1); }, false},
+        {"the clock read", [](Machine& m) { m.clockSeconds(); }, false},
+        {"a random number", [](Machine& m) { m.randomFraction(); }, false},
+        {"music queued", [](Machine& m) { m.playMusic("MBT255L64C"); }, false},
+        {"text printed where it stands", [](Machine& m) { m.locateCursor(1, 1); m.printText(" ", false); }, true},
+    };
+    for (const Case& c : cases) {
+        CountingBackend backend;
+        Machine machine(backend, {});
+        for (int poll = 0; poll < 5; ++poll) {
+            c.between(machine);
+            EXPECT_EQ(machine.pollKey(), "");
+        }
+        // The first poll of a loop is a wait for work: nothing is known yet of what comes between.
+        EXPECT_EQ(backend.idleWaits, c.idle ? 4 : 0) << c.loop;
+    }
+}
+
+TEST(IdlePoll, TheClockMovesOnByWholePollsAsThroughEachPollInTurn) {
+    struct Case {
+        double speed;
+        ProgramTime idleFor;
+        ProgramTime poll;  // the cost of one poll at that speed
+    };
+    for (const Case& c : {Case{1, milliseconds(45), milliseconds(20)}, Case{1, 0, milliseconds(20)},
+                          Case{1, milliseconds(20), milliseconds(20)}, Case{2, milliseconds(1001), milliseconds(10)}}) {
+        CountingBackend backend;
+        Machine machine(backend, atSpeed(c.speed));
+        machine.pollKey();
+        const ProgramTime start = machine.now();
+        backend.idleFor = c.idleFor;
+        machine.pollKey();
+        // This poll's cost, then the polls that fit in what the backend let pass, the last one begun.
+        const ProgramTime polls = 1 + (c.idleFor + c.poll - 1) / c.poll;
+        EXPECT_EQ(machine.now() - start, polls * c.poll) << c.speed << " " << c.idleFor;
+    }
+}
+
+TEST(IdlePoll, AKeyTypedWhileIdleIsReadByTheNextPoll) {
+    CountingBackend backend;
+    Machine machine(backend, {});
+    machine.pollKey();
+    machine.pollKey();
+    machine.typeKey("4");
+    EXPECT_EQ(machine.pollKey(), "4");
+    EXPECT_EQ(machine.pollKey(), "");
+    EXPECT_EQ(backend.idleWaits, 1) << "after a key, a loop starts anew";
+}
+
 TEST(Speed, DividesTheCostOfWork) {
     HeadlessMachine normal;
     HeadlessMachine twice(atSpeed(2));

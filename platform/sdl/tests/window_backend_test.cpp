@@ -47,10 +47,13 @@ void pushText(const char* utf8) {
 }
 
 std::uint32_t shownPixel(SDL_Window* window, int x, int y) {
-    std::uint32_t pixel = 0;
-    const SDL_Rect one{x, y, 1, 1};
-    SDL_RenderReadPixels(SDL_GetRenderer(window), &one, SDL_PIXELFORMAT_RGB888, &pixel, 4);
-    return pixel & 0xFFFFFF;
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    SDL_GetRGB(static_cast<const std::uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x], surface->format, &red,
+               &green, &blue);
+    return static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 | blue;
 }
 
 TEST_F(WindowRun, ShowsTheScreenInItsColoursAndEndsCleanlyWhenClosed) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,26 @@ TEST(Spans, ForgettingKeepsTheScheduleGoing) {
     speaker.playMusic("F", milliseconds(600), noWait);
     EXPECT_EQ(speaker.scheduledUntil(), milliseconds(2000));
     EXPECT_EQ(speaker.queuedNotes(milliseconds(600)), 2);
+}
+
+TEST(NextChange, IsTheNextStartOrEndOfWhatSoundsOrWaits) {
+    // At tempo 120 a quarter lasts 0.5 s and sounds for 7/8 of it; a tone
+    // from 2 s to 2.25 s after them.
+    Speaker speaker;
+    speaker.playMusic("MBT120L4CP4", 0, noWait);
+    speaker.beep(fromSeconds(2));
+    struct Case {
+        double after;
+        std::optional<double> next;
+    };
+    for (const Case& c : {Case{-1, 0.0}, Case{0, 0.4375}, Case{0.4375, 0.5}, Case{0.6, 1.0}, Case{1.0, 2.0},
+                          Case{2.1, 2.25}, Case{2.25, std::nullopt}}) {
+        const std::optional<ProgramTime> next = speaker.nextChange(fromSeconds(c.after));
+        ASSERT_EQ(next.has_value(), c.next.has_value()) << "after " << c.after;
+        if (next) {
+            EXPECT_NEAR(toSeconds(*next), *c.next, nanosecond) << "after " << c.after;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#!/bin/sh
+# What the window costs, this build beside an earlier one, under Xvfb: CPU
+# while the title animates and while the menu waits, wake-ups, resident
+# memory at the menu, time to the first picture and from a key to the screen.
+# Medians of interleaved runs, printed side by side.
+#
+#   platform/sdl/benchmarks/window_cost.sh [BUILD_DIR]
+#
+# BUILD_DIR (default build) holds this build's quatro and window_probe. The
+# earlier build is made from BASE (default 4bbdc4e, before the window worked
+# in proportion to what changed) in a folder inside BUILD_DIR. RUNS sets the
+# number of runs of each (default 5). Needs Xvfb and the window probe's
+# libraries (Debian: xvfb libx11-dev libxtst-dev libxdamage-dev).
+set -eu
+
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+base=${BASE:-4bbdc4e}
+runs=${RUNS:-5}
+probe=$build/platform/sdl/benchmarks/window_probe
+[ -x "$build/quatro" ] && [ -x "$probe" ] || { echo "window_cost: build quatro and window_probe in $build first" >&2; exit 2; }
+
+before=$build/window_cost_base_$base
+if [ ! -x "$before/build/quatro" ] || [ ! -f "$before/build/ECRAN1" ]; then
+    rm -rf "$before"
+    mkdir -p "$before/source"
+    git -C "$root" archive "$base" | tar -x -C "$before/source"
+    cmake -S "$before/source" -B "$before/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUATRO_BENCHMARKS=OFF >/dev/null
+    cmake --build "$before/build" -j4 --target quatro pictures >/dev/null
+fi
+
+screen=:$((90 + $$ % 100))
+Xvfb "$screen" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null' EXIT
+sleep 1
+results=$(mktemp)
+for run in $(seq "$runs"); do
+    # Interleaved, each first in turn, so that a drift of the machine's load
+    # weighs on both alike.
+    if [ $((run % 2)) -eq 1 ]; then order="before after"; else order="after before"; fi
+    for which in $order; do
+        if [ "$which" = before ]; then program=$before/build/quatro; else program=$build/quatro; fi
+        line=$(DISPLAY=$screen SDL_AUDIODRIVER=dummy "$probe" --server-pid "$server" "$program")
+        echo "$which $line" >>"$results"
+        echo "run $run $which: $line" >&2
+    done
+done
+
+# One row a measure: the median of each build's runs.
+awk '
+{ for (i = 2; i <= NF; ++i) { split($i, kv, "="); key = kv[1]; value[$1, key, ++count[$1, key]] = kv[2]; if (!(key in seen)) { seen[key] = 1; keys[++nkeys] = key } } }
+function median(which, key,   n, i, j, t, v) {
+    n = count[which, key]
+    for (i = 1; i <= n; ++i) v[i] = value[which, key, i]
+    for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
+    return v[int((n + 1) / 2)]
+}
+END {
+    printf "%-22s %12s %12s\n", "median of " count["after", keys[1]] " runs", "before", "after"
+    for (k = 1; k <= nkeys; ++k) printf "%-22s %12.2f %12.2f\n", keys[k], median("before", keys[k]), median("after", keys[k])
+}' "$results"
+rm -f "$results"
