@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -125,13 +126,19 @@ std::filesystem::path programDirectory(const char* argv0) {
     return std::filesystem::absolute(argv0, error).parent_path();
 }
 
+// The local time of day in whole nanoseconds, so that a recording writes
+// the very time the window's clock started at.
 double localTimeOfDay() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
+    const std::int64_t fraction =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now - std::chrono::system_clock::from_time_t(seconds))
+            .count();
+    const std::int64_t wholeSeconds = local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
+    return quatro::timeOfDaySeconds(wholeSeconds * quatro::nanosecondsPerSecond +
+                                    std::clamp<std::int64_t>(fraction, 0, quatro::nanosecondsPerSecond - 1));
 }
 
 void playGame(quatro::Machine& machine) {
