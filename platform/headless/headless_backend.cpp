@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/capture/png_file.hpp"
 #include "platform/codepage/codepage.hpp"
-#include "platform/headless/png_file.hpp"
 #include "platform/headless/wav_file.hpp"
 #include "platform/speaker/square_wave.hpp"
 

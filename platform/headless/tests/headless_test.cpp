@@ -1,8 +1,6 @@
 #include "platform/headless/headless_backend.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <png.h>
 
 #include <filesystem>
 #include <sstream>
@@ -13,6 +11,8 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/headless/script.hpp"
 #include "testing/file_bytes.hpp"
+#include "testing/png_reading.hpp"
+#include "testing/temporary_directory.hpp"
 
 namespace quatro {
 namespace {
@@ -75,31 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
                                          BadLine{"time 25:00:00", "HH:MM:SS"},
                                          BadLine{"time 10:00:00", "before the other commands"}));
 
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<png_byte> rgb;
-
-    Rgb at(int x, int y) const {
-        const auto i = static_cast<std::size_t>(3 * (y * width + x));
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Png readPng(const std::filesystem::path& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Png png;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return png;
-    image.format = PNG_FORMAT_RGB;
-    png.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr)) return png;
-    png.width = static_cast<int>(image.width);
-    png.height = static_cast<int>(image.height);
-    return png;
-}
-
 using quatro::testing::fileBytes;
+using quatro::testing::readPng;
 
 // Echoes typed keys as text until Return, then marks three pixels and waits
 // for keys for ever, playing a note for each; the script ends the run.
@@ -115,14 +92,6 @@ void echoGame(Machine& m, int mode) {
 
 class HeadlessRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory = std::filesystem::temp_directory_path() /
-                    ("quatro-headless-test-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
 
     int run(const std::string& script, int mode, const HeadlessOptions& options = {}) {
         out.str("");
@@ -130,7 +99,7 @@ protected:
         return runHeadless(options, script, [mode](Machine& m) { echoGame(m, mode); }, out, err);
     }
 
-    std::filesystem::path directory;
+    quatro::testing::TemporaryDirectory directory;
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -146,10 +115,10 @@ TEST_F(HeadlessRun, TypesWaitsPrintsTheTextGridAndTakesAShot) {
     }
     EXPECT_EQ(out.str(), expected);
 
-    const Png png = readPng(shot);
+    const auto png = readPng(shot);
     EXPECT_EQ(png.width, 320);
     EXPECT_EQ(png.height, 200);
-    ASSERT_EQ(png.rgb.size(), 320u * 200u * 3u);
+    ASSERT_EQ(png.rgba.size(), 320u * 200u * 4u);
     EXPECT_EQ(png.at(99, 100), (Rgb{0x00, 0x00, 0x00}));
     EXPECT_EQ(png.at(100, 100), (Rgb{0x55, 0xFF, 0xFF}));
     EXPECT_EQ(png.at(101, 100), (Rgb{0xFF, 0x55, 0xFF}));
@@ -169,7 +138,7 @@ TEST_F(HeadlessRun, ShowsTheWideModeAtItsOwnSize) {
         EXPECT_EQ(line.size(), 80u);
     }
     EXPECT_EQ(rows, 25);
-    const Png png = readPng(shot);
+    const auto png = readPng(shot);
     EXPECT_EQ(png.width, 640);
     // Colours keep the mode's one bit: 1 and 3 show white, 2 black.
     EXPECT_EQ(png.at(100, 100), (Rgb{0xFF, 0xFF, 0xFF}));
