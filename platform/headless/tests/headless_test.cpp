@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/clock/time_of_day.hpp"
 #include "platform/display/palette.hpp"
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/headless/script.hpp"
@@ -42,6 +45,68 @@ INSTANTIATE_TEST_SUITE_P(
                     KeysCase{"keys {{x}", {"{", "x", "}"}},
                     KeysCase{"keys \xC3\xA7", {"\x87"}},  // ç, one key in code page 860
                     KeysCase{"keys 1\r", {"1"}}));
+
+// What the window's recordings write reads back as what was written.
+TEST(ScriptLine, WritesKeysTheReaderReadsBack) {
+    const std::vector<std::string> keys{"a", "{", "}", " ", "\r", "\x1b", "\b", "\t", key::extended(key::up),
+                                        key::extended(key::f1 + 9), "\x87", "#", "\xFF"};
+    ScriptCommand command;
+    command.kind = ScriptCommand::Kind::keys;
+    command.keys = keys;
+    const std::string line = scriptLine(command);
+    EXPECT_EQ(line, "keys a{{}{Space}{Return}{Esc}{Backspace}{Tab}{Up}{F10}\xC3\xA7#\xC2\xA0");
+    const auto commands = parseScript(line).commands;
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].keys, keys);
+}
+
+TEST(ScriptLine, WritesWaitsToTheNanosecond) {
+    struct Case {
+        ProgramTime duration;
+        std::string line;
+    };
+    for (const Case& c : {Case{0, "wait 0"}, Case{1, "wait 0.000000001"}, Case{milliseconds(1500), "wait 1.5"},
+                          Case{12345'678901234, "wait 12345.678901234"},
+                          Case{86400 * nanosecondsPerSecond, "wait 86400"}}) {
+        ScriptCommand command;
+        command.kind = ScriptCommand::Kind::wait;
+        command.duration = c.duration;
+        EXPECT_EQ(scriptLine(command), c.line);
+        EXPECT_EQ(parseScript(c.line).commands.at(0).duration, c.duration) << c.line;
+    }
+    std::mt19937_64 random(10);
+    std::uniform_int_distribution<ProgramTime> anyWait(0, 86400 * nanosecondsPerSecond);
+    for (int i = 0; i < 100000; ++i) {
+        ScriptCommand command;
+        command.kind = ScriptCommand::Kind::wait;
+        command.duration = anyWait(random);
+        ASSERT_EQ(parseScript(scriptLine(command)).commands.at(0).duration, command.duration) << scriptLine(command);
+    }
+}
+
+TEST(ScriptLine, WritesShotsTextAndTheStartTime) {
+    ScriptCommand shot;
+    shot.kind = ScriptCommand::Kind::shot;
+    shot.file = "quatro-0001.png";
+    EXPECT_EQ(scriptLine(shot), "shot quatro-0001.png");
+    EXPECT_EQ(scriptLine(ScriptCommand{}), "text");
+    const double start = timeOfDaySeconds(51'123'456'789);
+    EXPECT_EQ(timeLine(start), "time 00:00:51.123456789");
+    EXPECT_EQ(parseScript(timeLine(start)).startTimeOfDay, start);
+}
+
+TEST(ScriptLine, RefusesWhatNoLineCanHold) {
+    ScriptCommand keys;
+    keys.kind = ScriptCommand::Kind::keys;
+    for (const std::string& key : {key::extended(87), std::string("\n"), std::string("ab")}) {
+        keys.keys = {key};
+        EXPECT_THROW(scriptLine(keys), std::invalid_argument);
+    }
+    ScriptCommand wait;
+    wait.kind = ScriptCommand::Kind::wait;
+    wait.duration = 86400 * nanosecondsPerSecond + 1;
+    EXPECT_THROW(scriptLine(wait), std::invalid_argument);
+}
 
 struct BadLine {
     std::string line;
