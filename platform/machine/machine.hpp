@@ -80,7 +80,8 @@ public:
     RandomGenerator& random() { return random_; }
     ProgramTime now() const { return now_; }
     // A key from the backend; a full buffer drops it with a short beep.
-    void typeKey(std::string key);
+    // Returns whether the key reached the buffer.
+    bool typeKey(std::string key);
 
 private:
     void spend(ProgramTime cost);         // advance the clock of work, then let the backend pace it
