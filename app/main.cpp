@@ -183,5 +183,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path pictures = programDirectory(argv[0]);
     if (line.headless) return runHeadless(line, pictures);
-    return quatro::runWindow({{localTimeOfDay(), line.speed.factor, {pictures}}, line.speed.paced}, playGame);
+    quatro::WindowOptions options;
+    options.machine = {localTimeOfDay(), line.speed.factor, {pictures}};
+    options.paced = line.speed.paced;
+    return quatro::runWindow(options, playGame);
 }

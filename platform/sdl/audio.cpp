@@ -16,7 +16,14 @@ constexpr Uint16 audioSamples = 1024;
 
 }  // namespace
 
-AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock) : speaker_(speaker), clock_(clock) {
+void Volume::apply(std::span<std::int16_t> samples) const {
+    const int percent = muted_ ? 0 : percent_;
+    if (percent == 100) return;
+    for (std::int16_t& sample : samples) sample = static_cast<std::int16_t>(sample * percent / 100);
+}
+
+AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume)
+    : speaker_(speaker), clock_(clock), volume_(volume) {
     SDL_AudioSpec wanted{};
     wanted.freq = audioRate;
     wanted.format = AUDIO_S16SYS;
@@ -52,6 +59,7 @@ void AudioOutput::render(std::span<std::int16_t> out) {
     const ProgramTime programNow = clock_.programFor(hostNow());
     if (std::abs(wave_->cursor() - programNow) > allowedDrift) wave_->setCursor(programNow);
     wave_->render(speaker_, out);
+    volume_.apply(out);
 }
 
 }  // namespace quatro

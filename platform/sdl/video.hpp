@@ -8,6 +8,7 @@
 
 #include "platform/clock/program_time.hpp"
 #include "platform/display/display.hpp"
+#include "platform/display/rgba_image.hpp"
 
 namespace quatro {
 
@@ -21,11 +22,19 @@ public:
 // rectangle, centred, the rest black.
 SDL_Rect pictureRect(int windowWidth, int windowHeight);
 
+// How the window starts.
+struct VideoOptions {
+    bool fullscreen = false;
+    // The window is this many times 320x240, the screen's size at 4:3.
+    int scale = 3;
+    RgbaImage icon;  // none when empty
+};
+
 // The window titled "Quatro" and the screen shown in it, kept at the 4:3
 // shape and scaled sharply, presented at most once a display refresh.
 class Video {
 public:
-    Video();  // throws NoWindow
+    explicit Video(const VideoOptions& options);  // throws NoWindow
 
     // The window must be drawn again whatever the framebuffer does (exposed, resized).
     void markStale() { stale_ = true; }
@@ -46,6 +55,7 @@ private:
     template <typename T>
     using Pointer = std::unique_ptr<T, Deleter>;
 
+    void setIcon(const RgbaImage& icon);
     bool upToDate(const Display& display) const;  // the window shows the framebuffer as it is
     void present(const Display& display);
     SDL_Texture* prescaled(int width, const SDL_Rect& picture);

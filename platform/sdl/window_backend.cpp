@@ -5,16 +5,13 @@
 #include <algorithm>
 #include <climits>
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
-#include "platform/machine/backend.hpp"
-#include "platform/sdl/audio.hpp"
-#include "platform/sdl/clock_anchor.hpp"
+#include "platform/capture/png_file.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
-#include "platform/sdl/video.hpp"
 
 namespace quatro {
 
@@ -28,42 +25,31 @@ constexpr ProgramTime idleWake = milliseconds(250);
 // What the speaker keeps of the past: the audio device plays a little behind.
 constexpr ProgramTime speakerMemory = milliseconds(2000);
 
-// The one wait in a window: events pumped, the screen presented, the clock of
-// work held back to real time.
-class WindowBackend : public Backend {
-public:
-    explicit WindowBackend(bool paced) : paced_(paced) {}
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
-    const ClockAnchor& clock() const { return anchor_; }
+}  // namespace
 
-private:
-    void pump(Machine& machine);
-    void sleepFor(Machine& machine, ProgramTime duration);
-    void handle(Machine& machine, const SDL_Event& event);
-    void presentIfDue(Machine& machine);
-
-    bool paced_;
-    Video video_;
-    ClockAnchor anchor_;
-};
+WindowBackend::WindowBackend(const WindowOptions& options)
+    : paced_(options.paced), video_(options.video), volume_(options.volume) {
+    if (!options.recordFile.empty()) recording_.emplace(options.recordFile, options.machine.startTimeOfDay);
+}
 
 ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
-    pump(machine);
-    if (untilKey) {
-        // Time passes with real time, so that background music plays out.
-        presentIfDue(machine);
-        if (machine.keyboard().empty()) {
-            sleepFor(machine, std::min(idleWake, video_.untilPresentDue(machine.display(), idleWake)));
-        }
-        presentIfDue(machine);
-        return std::max(now, anchor_.programFor(hostNow()));
-    }
+    pump();
+    const ProgramTime reached = untilKey ? waitForKey(machine, now) : keepPace(machine, now);
+    deliver(machine, reached);
+    return reached;
+}
+
+void WindowBackend::end(ProgramTime now) {
+    if (recording_) recording_->end(now);
+}
+
+// Never lets the clock of work run ahead of real time: sleeps it off.
+ProgramTime WindowBackend::keepPace(Machine& machine, ProgramTime now) {
     if (!paced_) {
         anchor_.set(now, hostNow());
         presentIfDue(machine);
         return now;
     }
-    // Never let the clock of work run ahead of real time: sleep it off.
     for (;;) {
         const ProgramTime ahead = anchor_.hostFor(now) - hostNow();
         if (ahead < -allowedLag) {
@@ -72,27 +58,37 @@ ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey
         }
         if (ahead < milliseconds(1)) break;  // the rest is carried into the next wait
         presentIfDue(machine);
-        sleepFor(machine, std::min(ahead, video_.untilPresentDue(machine.display(), idleWake)));
+        sleepFor(std::min(ahead, video_.untilPresentDue(machine.display(), idleWake)));
     }
     presentIfDue(machine);
     return now;
 }
 
-void WindowBackend::pump(Machine& machine) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(machine, event);
+// Time passes with real time, so that background music plays out.
+ProgramTime WindowBackend::waitForKey(Machine& machine, ProgramTime now) {
+    presentIfDue(machine);
+    if (arrivals_.empty()) sleepFor(std::min(idleWake, video_.untilPresentDue(machine.display(), idleWake)));
+    presentIfDue(machine);
+    const ProgramTime reached = std::max(now, anchor_.programFor(hostNow()));
+    // What has come must be delivered in this wait (see deliver).
+    return arrivals_.empty() ? reached : std::max(reached, lastReached_ + 1);
 }
 
-void WindowBackend::sleepFor(Machine& machine, ProgramTime duration) {
+void WindowBackend::pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+}
+
+void WindowBackend::sleepFor(ProgramTime duration) {
     const auto ms = static_cast<int>(std::clamp<ProgramTime>(duration / milliseconds(1), 1, INT_MAX));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms)) {
-        handle(machine, event);
-        pump(machine);
+        handle(event);
+        pump();
     }
 }
 
-void WindowBackend::handle(Machine& machine, const SDL_Event& event) {
+void WindowBackend::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             throw ProgramExit{0};
@@ -102,19 +98,80 @@ void WindowBackend::handle(Machine& machine, const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (typeKeyPress(machine, event.key) == WindowCommand::toggleFullscreen) video_.toggleFullscreen();
+            handleKeyPress(event.key);
             break;
         case SDL_TEXTINPUT:
-            typeTextInput(machine, event.text);
+            for (std::string& key : keysForText(event.text)) arrivals_.emplace_back(std::move(key));
             break;
         default:
             break;
     }
 }
 
+void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
+    const WindowCommand command = windowCommand(press);
+    if (command == WindowCommand::none) {
+        std::string key = keyForKeyPress(press.keysym.sym);
+        if (!key.empty()) arrivals_.emplace_back(std::move(key));
+        return;
+    }
+    if (press.repeat) return;  // a held key commands once
+    switch (command) {
+        case WindowCommand::toggleFullscreen:
+            video_.toggleFullscreen();
+            break;
+        case WindowCommand::screenshot:
+            arrivals_.emplace_back(Screenshot{});
+            break;
+        case WindowCommand::toggleMute:
+            std::cerr << (volume_.toggleMute() ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
+            break;
+        case WindowCommand::none:
+            break;
+    }
+}
+
+// A replay gives each key and screenshot to the first wait that reaches its
+// time on the program clock. Delivered only in a wait that returns a time
+// later than every wait before it, each reaches the game in the replay in
+// this very wait, and so at the same point of the game.
+void WindowBackend::deliver(Machine& machine, ProgramTime reached) {
+    if (reached > lastReached_) {
+        std::vector<std::string> typed;
+        const auto record = [&] {
+            if (recording_ && !typed.empty()) recording_->keys(reached, std::move(typed));
+            typed.clear();
+        };
+        for (Arrival& arrival : arrivals_) {
+            if (std::string* key = std::get_if<std::string>(&arrival)) {
+                // A key dropped by a full buffer never reached the game.
+                if (machine.typeKey(*key)) typed.push_back(std::move(*key));
+            } else {
+                record();
+                takeScreenshot(machine.display(), reached);
+            }
+        }
+        record();
+        arrivals_.clear();
+    }
+    lastReached_ = reached;
+}
+
+void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
+    try {
+        const std::filesystem::path file = writeNumberedScreenshot(display, {});
+        std::cerr << "quatro: screenshot " << file.string() << '\n';
+        if (recording_) recording_->shot(at, file);
+    } catch (const std::runtime_error& error) {
+        std::cerr << "quatro: " << error.what() << '\n';
+    }
+}
+
 void WindowBackend::presentIfDue(Machine& machine) {
     if (video_.presentIfDue(machine.display())) machine.speaker().forget(anchor_.programFor(hostNow()) - speakerMemory);
 }
+
+namespace {
 
 // With no display reachable, SDL falls back to drivers that show nothing;
 // they are a display only when asked for by name (SDL_VIDEODRIVER, as in CI).
@@ -132,7 +189,8 @@ struct SdlSession {
 
 }  // namespace
 
-int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game) {
+int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,
+              const MakeWindowBackend& makeBackend) {
     // A 640x200 picture needs no graphics processor, and OpenGL drivers cost
     // tens of megabytes (and much CPU where they emulate one in software).
     // The environment's SDL_RENDER_DRIVER still takes precedence.
@@ -152,25 +210,27 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         std::cerr << "quatro: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)\n";
         return 1;
     }
-    std::optional<WindowBackend> backend;
+    std::unique_ptr<WindowBackend> backend;
     try {
-        backend.emplace(options.paced);
-    } catch (const NoWindow& error) {
+        backend = makeBackend ? makeBackend(options) : std::make_unique<WindowBackend>(options);
+    } catch (const std::runtime_error& error) {
         std::cerr << "quatro: " << error.what() << '\n';
         return 1;
     }
     Machine machine(*backend, options.machine);
-    AudioOutput audio(machine.speaker(), backend->clock());
+    AudioOutput audio(machine.speaker(), backend->clock(), backend->volume());
+    int status = 0;
     try {
         game(machine);
     } catch (const ProgramExit& exit) {
-        return exit.status;
+        status = exit.status;
     } catch (const std::runtime_error& error) {
         // A picture that cannot be read.
         std::cerr << "quatro: " << error.what() << '\n';
-        return 1;
+        status = 1;
     }
-    return 0;
+    backend->end(machine.now());
+    return status;
 }
 
 }  // namespace quatro
