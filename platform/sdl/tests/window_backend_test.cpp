@@ -120,15 +120,30 @@ TEST_F(WindowRun, ScreenshotsAndMuteTakeNoKeyFromTheGame) {
     EXPECT_FALSE(quatro::testing::fileBytes(directory / "quatro-0002.png").empty());
 }
 
-TEST_F(WindowRun, StartsAtTheScaleAskedFor) {
-    WindowOptions options;
-    options.video.scale = 2;
-    options.video.icon = {1, 1, {255, 0, 0, 255}};
-    int width = 0;
-    int height = 0;
-    EXPECT_EQ(runWindow(options, [&](Machine&) { SDL_GetWindowSize(SDL_GetWindowFromID(1), &width, &height); }), 0);
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 480);
+TEST_F(WindowRun, StartsAtTheSizeAskedFor) {
+    struct Case {
+        VideoOptions video;
+        int width, height;
+        bool fullscreen;
+    };
+    for (const Case& c : {Case{{false, 2, {1, 1, {255, 0, 0, 255}}}, 640, 480, false},
+                          Case{{false, 1, {}}, 320, 240, false}, Case{{true, 3, {}}, 0, 0, true}}) {
+        WindowOptions options;
+        options.video = c.video;
+        int width = 0;
+        int height = 0;
+        Uint32 flags = 0;
+        EXPECT_EQ(runWindow(options, [&](Machine&) {
+            SDL_Window* window = SDL_GetWindowFromID(1);
+            SDL_GetWindowSize(window, &width, &height);
+            flags = SDL_GetWindowFlags(window);
+        }), 0);
+        EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, c.fullscreen);
+        if (!c.fullscreen) {
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+        }
+    }
 }
 
 TEST_F(WindowRun, ARecordingThatCannotBeWrittenEndsWithStatus1BeforeTheGame) {
