@@ -96,8 +96,9 @@ Arguments readArguments(const std::vector<std::string>& args, std::span<const Op
 }
 
 std::string versionText() {
-    return "quatro " QUATRO_VERSION "\n"
-           "Copyright (C) 2026 Equipa Quatro. MIT licence: free to use, change and share, with no warranty.\n";
+    constexpr std::string_view copyright =
+        "Copyright (C) 2026 Equipa Quatro. MIT licence: free to use, change and share, with no warranty.\n";
+    return "quatro " + std::string(QUATRO_VERSION) + "\n" + std::string(copyright);
 }
 
 std::optional<int> answerStandardOptions(const Arguments& arguments, std::string_view command, std::string_view help,

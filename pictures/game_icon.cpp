@@ -40,7 +40,8 @@ RgbaImage drawIcon(int size) {
             double red = 0, green = 0, blue = 0;
             for (int sy = 0; sy < samples; ++sy) {
                 for (int sx = 0; sx < samples; ++sx) {
-                    const auto bx = static_cast<int>(std::floor(centreX + (x + (sx + 0.5) / samples - size / 2.0) / scale));
+                    const auto bx =
+                        static_cast<int>(std::floor(centreX + (x + (sx + 0.5) / samples - size / 2.0) / scale));
                     const auto by = static_cast<int>(
                         std::floor(centreY + (y + (sy + 0.5) / samples - size / 2.0) / (scale * pixelHeight)));
                     const bool inside = bx >= 0 && by >= 0 && bx < piece.width && by < piece.height;
@@ -51,9 +52,10 @@ RgbaImage drawIcon(int size) {
                     blue += shown.blue;
                 }
             }
-            constexpr double count = samples * samples;
-            for (const double sum : {red, green, blue}) icon.rgba.push_back(static_cast<std::uint8_t>(std::lround(sum / count)));
-            icon.rgba.push_back(255);
+            const auto mean = [](double sum) {
+                return static_cast<std::uint8_t>(std::lround(sum / (samples * samples)));
+            };
+            icon.rgba.insert(icon.rgba.end(), {mean(red), mean(green), mean(blue), 255});
         }
     }
     return icon;

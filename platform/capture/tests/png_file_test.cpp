@@ -20,9 +20,7 @@ using quatro::testing::readPng;
 
 class NumberedScreenshot : public ::testing::Test {
 protected:
-    NumberedScreenshot() {
-        display.putPixel(5, 7, 2);
-    }
+    NumberedScreenshot() { display.putPixel(5, 7, 2); }
 
     void keep(const std::string& name) { std::ofstream(directory / name) << "kept " << name; }
     std::filesystem::path take() { return writeNumberedScreenshot(display, directory.path()); }

@@ -99,13 +99,12 @@ TEST(Recording, KeysReachTheGameAtTheSamePointInTheReplay) {
     const TemporaryDirectory directory;
     WindowOptions options;
     options.recordFile = directory / "session.txt";
+    const auto pushText = [](const char* text) {
+        SDL_Event event = textInput(text);
+        SDL_PushEvent(&event);
+    };
     std::vector<Seen> inWindow;
-    ASSERT_EQ(runWindow(options, [&](Machine& m) {
-        typeBetweenWaits(m, [](const char* text) {
-            SDL_Event event = textInput(text);
-            SDL_PushEvent(&event);
-        }, inWindow);
-    }), 0);
+    ASSERT_EQ(runWindow(options, [&](Machine& m) { typeBetweenWaits(m, pushText, inWindow); }), 0);
     ASSERT_EQ(inWindow.size(), 5u);
     EXPECT_EQ(inWindow[0].waiting, 0u) << "typed at a time the game had seen";
     EXPECT_EQ(inWindow[1].waiting, 1u);
@@ -116,8 +115,9 @@ TEST(Recording, KeysReachTheGameAtTheSamePointInTheReplay) {
     std::ostringstream out;
     std::ostringstream err;
     const std::string recording = fileBytes(directory / "session.txt");
-    ASSERT_EQ(runHeadless({}, recording, [&](Machine& m) { typeBetweenWaits(m, [](const char*) {}, replayed); }, out,
-                          err), 0) << err.str();
+    const auto typeNothing = [](const char*) {};
+    const auto replay = [&](Machine& m) { typeBetweenWaits(m, typeNothing, replayed); };
+    ASSERT_EQ(runHeadless({}, recording, replay, out, err), 0) << err.str();
     EXPECT_EQ(replayed, inWindow) << recording;
 }
 
@@ -138,14 +138,14 @@ TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
 
     std::vector<SDL_Event> twentySpaces(20, keyPress(SDLK_SPACE));
     std::vector<Step> steps{
-        {fromSeconds(3), {textInput("x")}},                                     // the title
-        {fromSeconds(3.5), {keyPress(SDLK_F12), textInput("1")}},               // the menu
-        {.events = {textInput("ANA"), keyPress(SDLK_RETURN)}},                  // the name
-        {.events = {textInput("J"), keyPress(SDLK_RETURN)}},                    // who moves first
-        {.events = twentySpaces},                                               // 15 reach the buffer
-        {.events = {keyPress(SDLK_RETURN)}},                                    // the level
+        {fromSeconds(3), {textInput("x")}},                        // the title
+        {fromSeconds(3.5), {keyPress(SDLK_F12), textInput("1")}},  // the menu
+        {.events = {textInput("ANA"), keyPress(SDLK_RETURN)}},     // the name
+        {.events = {textInput("J"), keyPress(SDLK_RETURN)}},       // who moves first
+        {.events = twentySpaces},                                  // 15 reach the buffer
+        {.events = {keyPress(SDLK_RETURN)}},                       // the level
         {.events = {keyPress(SDLK_SPACE), keyPress(SDLK_SPACE), keyPress(SDLK_RETURN)}},
-        {.events = {keyPress(SDLK_m, KMOD_LCTRL), keyPress(SDLK_F12)}},        // after the computer's move
+        {.events = {keyPress(SDLK_m, KMOD_LCTRL), keyPress(SDLK_F12)}},  // after the computer's move
         {.events = {keyPress(SDLK_RETURN)}},
         {.events = {keyPress(SDLK_F12)}},
         {.events = {quit()}},
@@ -157,18 +157,16 @@ TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
     int status = -1;
     {
         const CurrentDirectory inPlayed(played.path());
-        status = runWindow(options, playGame, [&](const WindowOptions& o) {
-            return std::make_unique<DrivenWindow>(o, std::move(steps));
-        });
+        status = runWindow(options, playGame,
+                           [&](const WindowOptions& o) { return std::make_unique<DrivenWindow>(o, std::move(steps)); });
     }
     ASSERT_EQ(status, 0);
     const std::string recording = fileBytes(played / "session.txt");
     ASSERT_TRUE(parseScript(recording).startTimeOfDay.has_value()) << recording;
-    EXPECT_EQ(actions(recording),
-              (std::vector<std::string>{"keys x", "shot quatro-0001.png", "keys 1", "keys ANA{Return}",
-                                        "keys J{Return}", "keys " + repeated("{Space}", 15), "keys {Return}",
-                                        "keys {Space}{Space}{Return}", "shot quatro-0002.png", "keys {Return}",
-                                        "shot quatro-0003.png"}))
+    EXPECT_EQ(actions(recording), (std::vector<std::string>{
+                                      "keys x", "shot quatro-0001.png", "keys 1", "keys ANA{Return}", "keys J{Return}",
+                                      "keys " + repeated("{Space}", 15), "keys {Return}", "keys {Space}{Space}{Return}",
+                                      "shot quatro-0002.png", "keys {Return}", "shot quatro-0003.png"}))
         << recording;
 
     HeadlessOptions replay;
