@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,30 +13,48 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.hpp"
 #include "app/program.hpp"
 #include "app/scores_command.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/keyboard/key_names.hpp"
 #ifdef QUATRO_WINDOW
+#include "pictures/game_icon.hpp"
 #include "platform/sdl/window_backend.hpp"
 #endif
 #include "screens/flow.hpp"
 
 namespace {
 
+constexpr std::string_view program = "quatro";
+
 constexpr std::string_view usageHead =
     "Usage:\n"
-    "  quatro [--speed F|max]\n"
+    "  quatro [--fullscreen] [--scale N] [--volume PERCENT] [--record FILE] [--speed F|max]\n"
     "      play in a window\n"
     "  quatro --headless --script FILE [--time HH:MM:SS] [--audio FILE.wav] [--speed F|max]\n"
     "      play under a script, without a window or sound device\n"
     "  quatro scores --level L [MOVES]\n"
-    "      the computer's scores of the seven columns after MOVES (column digits)\n"
-    "  quatro --help | --version\n"
+    "      the computer's scores of the seven columns (see quatro scores --help)\n"
     "\n"
-    "--speed F   the game runs F times as fast (2 is twice as fast); max: as fast as it can\n"
-    "--time      the time of day at which the clock starts (default 00:00:00)\n"
-    "--audio     write what the speaker played to a WAV file\n"
+    "In the window:\n"
+    "      --fullscreen       start full screen (F11 or Alt+Enter switches)\n"
+    "      --scale N          start at N times 320x240, N from 1 to 10 (default 3)\n"
+    "      --volume PERCENT   the sound's volume, 0 to 100 (default 100); Ctrl+M mutes\n"
+    "      --record FILE      write the session as a script that replays it headless;\n"
+    "                         F12 saves the screen as quatro-0001.png, quatro-0002.png, ...\n"
+    "Headless:\n"
+    "      --headless         no window: the script types the keys\n"
+    "      --script FILE      the script to play\n"
+    "      --time HH:MM:SS    the time of day the clock starts at (default: the script's\n"
+    "                         time line, else 00:00:00)\n"
+    "      --audio FILE.wav   write what the speaker played to a WAV file\n"
+    "Both:\n"
+    "      --speed F|max      the game runs F times as fast (0.01 to 1000); max: as fast\n"
+    "                         as it can\n"
+    "  -h, --help             show this help and exit\n"
+    "  -V, --version          show the version and exit\n"
+    "An option's value may follow it as the next word or after \"=\": --speed=2.\n"
     "\n"
     "Script lines: time HH:MM:SS | keys TEXT | wait SECONDS | shot FILE.png | text | # comment\n";
 
@@ -50,54 +73,75 @@ std::string usage() {
     return text + line + " name keys; {{ types \"{\".\n";
 }
 
+constexpr quatro::OptionSpec programOptions[] = {
+    quatro::helpOption,    quatro::versionOption,  {"headless"},          {"script", 0, true},
+    {"time", 0, true},     {"audio", 0, true},     {"speed", 0, true},    {"fullscreen"},
+    {"scale", 0, true},    {"volume", 0, true},    {"record", 0, true},
+};
+
 struct CommandLine {
     bool headless = false;
     std::string script;
-    double startTimeOfDay = 0;
-    bool timeGiven = false;
+    std::optional<double> startTimeOfDay;  // --time
     std::filesystem::path audioFile;
     quatro::Speed speed;
+    bool fullscreen = false;
+    std::optional<int> scale;   // the window's own when not given
+    std::optional<int> volume;
+    std::filesystem::path recordFile;
 };
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) {
-    CommandLine line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 == args.size()) throw quatro::UsageError(option + " needs a value");
-            return args[++i];
-        };
-        if (option == "--headless") {
-            line.headless = true;
-        } else if (option == "--script") {
-            line.script = value();
-        } else if (option == "--time") {
-            line.startTimeOfDay = quatro::parseTimeOption(value());
-            line.timeGiven = true;
-        } else if (option == "--audio") {
-            line.audioFile = value();
-        } else if (option == "--speed") {
-            line.speed = quatro::parseSpeed(value());
-        } else {
-            throw quatro::UsageError("unknown option " + option);
-        }
+int parseWholeNumber(std::string_view text, std::string_view option, int low, int high) {
+    const std::optional<int> number = quatro::wholeNumber(text, low, high);
+    if (!number) {
+        throw quatro::UsageError(std::string(option) + " needs a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high));
     }
-    if (!line.headless && (!line.script.empty() || line.timeGiven || !line.audioFile.empty())) {
-        throw quatro::UsageError("--script, --time and --audio go with --headless");
+    return *number;
+}
+
+CommandLine interpret(const quatro::Arguments& arguments) {
+    if (!arguments.operands.empty()) throw quatro::UsageError("unexpected argument '" + arguments.operands.front() + "'");
+    CommandLine line;
+    const auto given = [&](std::string_view name) { return arguments.value(name); };
+    line.headless = arguments.has("headless");
+    if (const auto script = given("script")) line.script = *script;
+    if (const auto time = given("time")) line.startTimeOfDay = quatro::parseTimeOption(*time);
+    if (const auto audio = given("audio")) line.audioFile = *audio;
+    if (const auto speed = given("speed")) line.speed = quatro::parseSpeed(*speed);
+    line.fullscreen = arguments.has("fullscreen");
+    if (const auto scale = given("scale")) line.scale = parseWholeNumber(*scale, "--scale", 1, 10);
+    if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
+    if (const auto record = given("record")) {
+        if (record->empty()) throw quatro::UsageError("--record needs a file name");
+        line.recordFile = *record;
+    }
+    const bool headlessOptions = arguments.has("script") || arguments.has("time") || arguments.has("audio");
+    const bool windowOptions =
+        arguments.has("fullscreen") || arguments.has("scale") || arguments.has("volume") || arguments.has("record");
+    if (!line.headless && headlessOptions) throw quatro::UsageError("--script, --time and --audio go with --headless");
+    if (line.headless && windowOptions) {
+        throw quatro::UsageError("--fullscreen, --scale, --volume and --record go with the window, not --headless");
     }
     if (line.headless && line.script.empty()) throw quatro::UsageError("--headless needs --script FILE");
+    // The replay runs at the game's own speed; pacing alone changes nothing in it.
+    if (!line.recordFile.empty() && line.speed.factor != 1) {
+        throw quatro::UsageError("--record needs the game's own speed: leave out --speed, or give --speed max");
+    }
     return line;
 }
 
-// Pictures lie beside the program.
-std::filesystem::path programDirectory(const char* argv0) {
+// Pictures lie beside the program in the build, and in the data directory
+// relative to it once installed, wherever the install was moved.
+std::vector<std::filesystem::path> pictureDirectories(const char* argv0) {
     std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) return self.parent_path();
-    return std::filesystem::absolute(argv0, error).parent_path();
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) self = std::filesystem::absolute(argv0, error);
+    const std::filesystem::path directory = self.parent_path();
+    return {directory, (directory / QUATRO_PICTURES_FROM_PROGRAM).lexically_normal()};
 }
 
-int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) {
+int runHeadless(const CommandLine& line, const quatro::Machine::Options& machine) {
     std::ifstream file(line.script, std::ios::binary);
     std::ostringstream script;
     script << file.rdbuf();
@@ -105,40 +149,48 @@ int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) 
         std::cerr << "quatro: cannot read the script " << line.script << '\n';
         return 2;
     }
-    const quatro::HeadlessOptions options{
-        {line.startTimeOfDay, line.speed.factor, {pictures}}, line.audioFile, line.timeGiven};
+    quatro::HeadlessOptions options{machine, line.audioFile, line.startTimeOfDay.has_value()};
+    options.machine.startTimeOfDay = line.startTimeOfDay.value_or(0);
     return quatro::runHeadless(options, script.str(), quatro::runProgram, std::cout, std::cerr);
 }
+
+#ifdef QUATRO_WINDOW
+int runWindow(const CommandLine& line, const quatro::Machine::Options& machine) {
+    quatro::WindowOptions options;
+    options.machine = machine;
+    options.machine.startTimeOfDay = quatro::localTimeOfDay();
+    options.paced = line.speed.paced;
+    options.video.fullscreen = line.fullscreen;
+    options.video.scale = line.scale.value_or(options.video.scale);
+    options.video.icon = quatro::drawIcon(64);
+    options.volume = line.volume.value_or(options.volume);
+    options.recordFile = line.recordFile;
+    return quatro::runWindow(options, quatro::runProgram);
+}
+#else
+int runWindow(const CommandLine&, const quatro::Machine::Options&) {
+    std::cerr << "quatro: this build has no window; play it with --headless --script FILE\n";
+    return 2;
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--help") {
-        std::cout << usage();
-        return 0;
-    }
-    if (args.size() == 1 && args[0] == "--version") {
-        std::cout << "quatro " QUATRO_VERSION "\n";
-        return 0;
-    }
     if (!args.empty() && args[0] == "scores") {
         return quatro::runScoresCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     }
+    const quatro::Arguments arguments = quatro::readArguments(args, programOptions);
+    if (const std::optional<int> status = quatro::answerStandardOptions(arguments, program, usage(), std::cout, std::cerr)) {
+        return *status;
+    }
     CommandLine line;
     try {
-        line = parseCommandLine(args);
+        line = interpret(arguments);
     } catch (const quatro::UsageError& error) {
-        std::cerr << "quatro: " << error.what() << "\n\n" << usage();
-        return 2;
+        return quatro::usageError(program, error.what(), std::cerr);
     }
-    const std::filesystem::path pictures = programDirectory(argv[0]);
-    if (line.headless) return runHeadless(line, pictures);
-#ifdef QUATRO_WINDOW
-    return quatro::runWindow({{quatro::localTimeOfDay(), line.speed.factor, {pictures}}, line.speed.paced},
-                             quatro::runProgram);
-#else
-    std::cerr << "quatro: this build has no window; play it with --headless --script FILE\n";
-    return 2;
-#endif
+    const quatro::Machine::Options machine{0, line.speed.factor, pictureDirectories(argv[0])};
+    return line.headless ? runHeadless(line, machine) : runWindow(line, machine);
 }

@@ -34,6 +34,8 @@ TEST(ScoresCommand, PrintsTheScoresAndTheBestColumns) {
         {{"--level", "0", "4"}, "110 209 308 124 308 209 110\nbest 3 5\n"},
         {{"--level", "1", "4"}, "110 209 208 24 208 209 110\nbest 2 6\n"},
         {{"--level", "2", "4"}, "110 -91 208 24 208 209 110\nbest 6\n"},
+        {{"--level=1", "4"}, "110 209 208 24 208 209 110\nbest 2 6\n"},
+        {{"4", "--level", "0"}, "110 209 308 124 308 209 110\nbest 3 5\n"},
     };
     for (const auto& c : cases) {
         const CommandRun run = scores(c.args);
@@ -55,9 +57,9 @@ TEST(ScoresCommand, RefusesBadInput) {
         std::vector<std::string> args;
         std::string problem;
     } cases[] = {
-        {{}, "--level"},
-        {{"--level"}, "--level"},
-        {{"4", "--level", "0"}, "--level"},
+        {{}, "missing --level"},
+        {{"--level"}, "option '--level' requires an argument"},
+        {{"4", "--levels", "0"}, "unrecognized option '--levels'"},
         {{"--level", "3"}, "level must be 0, 1 or 2"},
         {{"--level", "01"}, "level must be 0, 1 or 2"},
         {{"--level", "0", "4", "5"}, "unexpected argument"},
@@ -73,9 +75,21 @@ TEST(ScoresCommand, RefusesBadInput) {
         const CommandRun run = scores(c.args);
         EXPECT_EQ(run.status, 2) << c.problem;
         EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.find("quatro scores: "), 0u) << run.err;
         EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_EQ(run.err.back(), '\n');
+        // One line naming the problem, one pointing to the help.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\nTry 'quatro scores --help' for more information.\n")) << run.err;
+    }
+}
+
+TEST(ScoresCommand, HelpWhereverItStandsGoesToStandardOutput) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"--level", "7", "-h"}, {"--bogus", "--help"}}) {
+        const CommandRun run = scores(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.find("Usage: quatro scores --level L [MOVES]\n"), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
     }
 }
 

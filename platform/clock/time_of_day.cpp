@@ -1,6 +1,10 @@
 #include "platform/clock/time_of_day.hpp"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+
+#include "platform/clock/program_time.hpp"
 
 namespace quatro {
 
@@ -27,18 +31,38 @@ std::optional<double> parseTimeOfDay(std::string_view text) {
     }
     // The fraction as a whole number of nanoseconds, so that a time written
     // to nine digits reads back as the same number.
-    long long nanoseconds = 0;
+    std::int64_t nanoseconds = 0;
     if (text.size() > 8) {
         const std::string_view fraction = text.substr(9);
         if (text[8] != '.' || fraction.empty() || fraction.size() > 9) return std::nullopt;
-        long long scale = 1'000'000'000;
+        std::int64_t scale = nanosecondsPerSecond;
         for (const char digit : fraction) {
             if (digit < '0' || digit > '9') return std::nullopt;
             scale /= 10;
             nanoseconds += (digit - '0') * scale;
         }
     }
-    return hours * 3600.0 + minutes * 60.0 + seconds + static_cast<double>(nanoseconds) / 1e9;
+    return timeOfDaySeconds((hours * 3600 + minutes * 60 + seconds) * nanosecondsPerSecond + nanoseconds);
+}
+
+double timeOfDaySeconds(std::int64_t nanoseconds) {
+    return static_cast<double>(nanoseconds / nanosecondsPerSecond) +
+           static_cast<double>(nanoseconds % nanosecondsPerSecond) / static_cast<double>(nanosecondsPerSecond);
+}
+
+std::string formatTimeOfDay(double seconds) {
+    // The whole seconds and the fraction apart, so that the nanoseconds are
+    // not lost to the 53 bits of the sum.
+    const double whole = std::floor(seconds);
+    auto total = static_cast<std::int64_t>(whole) * nanosecondsPerSecond +
+                 std::llround((seconds - whole) * static_cast<double>(nanosecondsPerSecond));
+    const std::int64_t fraction = total % nanosecondsPerSecond;
+    total /= nanosecondsPerSecond;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%09lld", static_cast<long long>(total / 3600),
+                  static_cast<long long>(total / 60 % 60), static_cast<long long>(total % 60),
+                  static_cast<long long>(fraction));
+    return text;
 }
 
 }  // namespace quatro

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/capture/png_file.hpp"
 #include "platform/codepage/codepage.hpp"
-#include "platform/headless/png_file.hpp"
 #include "platform/headless/wav_file.hpp"
 #include "platform/speaker/square_wave.hpp"
 
@@ -65,7 +65,7 @@ void HeadlessBackend::runDue(Machine& machine, ProgramTime now) {
                 for (const auto& key : command.keys) machine.typeKey(key);
                 break;
             case ScriptCommand::Kind::wait:
-                deadline_ = now + command.duration;
+                deadline_ += command.duration;
                 break;
             case ScriptCommand::Kind::shot:
             case ScriptCommand::Kind::text:

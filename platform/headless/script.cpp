@@ -1,9 +1,13 @@
 #include "platform/headless/script.hpp"
 
+#include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/clock/time_of_day.hpp"
+#include "platform/codepage/codepage.hpp"
 #include "platform/keyboard/key_names.hpp"
+#include "platform/keyboard/keyboard.hpp"
 #include "platform/keyboard/typed_text.hpp"
 #include "platform/numbers/number_text.hpp"
 
@@ -39,6 +43,30 @@ std::vector<std::string> parseKeys(std::string_view text, int line) {
 
 // Bounded so that the program clock, in nanoseconds, cannot overflow.
 constexpr double longestWait = 86400;
+
+std::string writtenKey(const std::string& key) {
+    for (const NamedKey& named : namedKeys()) {
+        if (named.key == key) return "{" + std::string(named.name) + "}";
+    }
+    if (key == "{") return "{{";
+    const auto code = static_cast<unsigned char>(key::code(key));
+    if (key.size() != 1 || code < 0x20 || code == 0x7F) throw std::invalid_argument("a key no script line can hold");
+    return cp860ToUtf8(key);
+}
+
+// Seconds to the nanosecond, without trailing zeros.
+std::string writtenSeconds(ProgramTime duration) {
+    if (duration < 0 || duration > fromSeconds(longestWait)) {
+        throw std::invalid_argument("a wait no script line can hold");
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(duration / nanosecondsPerSecond),
+                  static_cast<long long>(duration % nanosecondsPerSecond));
+    std::string seconds = text;
+    seconds.erase(seconds.find_last_not_of('0') + 1);
+    if (seconds.back() == '.') seconds.pop_back();
+    return seconds;
+}
 
 ProgramTime parseSeconds(std::string_view text, int line) {
     const std::optional<double> seconds = parseNumber(text);
@@ -76,6 +104,25 @@ ScriptCommand parseLine(std::string_view text, int line) {
 
 ScriptError::ScriptError(int line, const std::string& what)
     : std::runtime_error("script line " + std::to_string(line) + ": " + what) {}
+
+std::string scriptLine(const ScriptCommand& command) {
+    switch (command.kind) {
+        case ScriptCommand::Kind::keys: {
+            std::string line = "keys ";
+            for (const std::string& key : command.keys) line += writtenKey(key);
+            return line;
+        }
+        case ScriptCommand::Kind::wait:
+            return "wait " + writtenSeconds(command.duration);
+        case ScriptCommand::Kind::shot:
+            return "shot " + command.file;
+        case ScriptCommand::Kind::text:
+            break;
+    }
+    return "text";
+}
+
+std::string timeLine(double startTimeOfDay) { return "time " + formatTimeOfDay(startTimeOfDay); }
 
 Script parseScript(std::string_view text) {
     Script script;

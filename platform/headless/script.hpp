@@ -41,4 +41,12 @@ public:
 // Throws ScriptError naming the first line it cannot read.
 Script parseScript(std::string_view text);
 
+// The line (without its end) that parseScript reads back as the command:
+// keys named as {Name}, "{" as "{{", characters in UTF-8; a wait to the
+// nanosecond. Throws std::invalid_argument for what no line can hold: a wait
+// longer than a day, a key that is neither named nor a printable character.
+std::string scriptLine(const ScriptCommand& command);
+// The time line that starts a script at that time of day (from timeOfDaySeconds).
+std::string timeLine(double startTimeOfDay);
+
 }  // namespace quatro

@@ -116,9 +116,11 @@ std::string Machine::waitKey() {
     return keyboard_.read();
 }
 
-void Machine::typeKey(std::string key) {
+bool Machine::typeKey(std::string key) {
+    if (keyboard_.type(std::move(key))) return true;
     // The beep sounds over whatever plays; the game does not wait for it.
-    if (!keyboard_.type(std::move(key))) speaker_.beep(now_);
+    speaker_.beep(now_);
+    return false;
 }
 
 // --- speaker

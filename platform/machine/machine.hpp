@@ -80,7 +80,8 @@ public:
     const Speaker& speaker() const { return speaker_; }
     ProgramTime now() const { return now_; }
     // A key from the backend; a full buffer drops it with a short beep.
-    void typeKey(std::string key);
+    // Returns whether the key reached the buffer.
+    bool typeKey(std::string key);
 
 private:
     std::filesystem::path findPicture(std::string_view name) const;

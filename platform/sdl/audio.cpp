@@ -13,7 +13,14 @@ constexpr Uint16 audioSamples = 1024;
 
 }  // namespace
 
-AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock) : speaker_(speaker), clock_(clock) {
+void Volume::apply(std::span<std::int16_t> samples) const {
+    const int percent = muted_ ? 0 : percent_;
+    if (percent == 100) return;
+    for (std::int16_t& sample : samples) sample = static_cast<std::int16_t>(sample * percent / 100);
+}
+
+AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume)
+    : speaker_(speaker), clock_(clock), volume_(volume) {
     bool opened = false;
     {
         const QuietStandardError quiet;
@@ -68,8 +75,10 @@ void AudioOutput::keepUp() {
 
 void AudioOutput::fill(void* self, Uint8* stream, int length) {
     auto& output = *static_cast<AudioOutput*>(self);
-    output.feed_->fill({reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(length) / sizeof(std::int16_t)},
-                       output.clock_.programFor(hostNow()));
+    const std::span<std::int16_t> out{reinterpret_cast<std::int16_t*>(stream),
+                                      static_cast<std::size_t>(length) / sizeof(std::int16_t)};
+    output.feed_->fill(out, output.clock_.programFor(hostNow()));
+    output.volume_.apply(out);
 }
 
 }  // namespace quatro

@@ -1,10 +1,8 @@
 #include "platform/sdl/input.hpp"
 
 #include <unordered_map>
-#include <utility>
 
 #include "platform/keyboard/key_names.hpp"
-#include "platform/keyboard/keyboard.hpp"
 #include "platform/keyboard/typed_text.hpp"
 
 namespace quatro {
@@ -20,21 +18,20 @@ std::string keyForKeyPress(SDL_Keycode keycode) {
     return found == keys.end() ? std::string{} : found->second;
 }
 
-WindowCommand typeKeyPress(Machine& machine, const SDL_KeyboardEvent& press) {
-    const SDL_Keycode code = press.keysym.sym;
-    if (code == SDLK_F11 || (code == SDLK_RETURN && (press.keysym.mod & KMOD_ALT))) {
-        return press.repeat ? WindowCommand::none : WindowCommand::toggleFullscreen;
-    }
-    std::string key = keyForKeyPress(code);
-    if (!key.empty()) machine.typeKey(std::move(key));
-    return WindowCommand::none;
+std::vector<std::string> keysForText(const SDL_TextInputEvent& text) {
+    std::vector<std::string> keys = typeText(text.text).keys;
+    // Space came with its key press already.
+    std::erase(keys, " ");
+    return keys;
 }
 
-void typeTextInput(Machine& machine, const SDL_TextInputEvent& text) {
-    // Space came with its key press already.
-    for (auto& key : typeText(text.text).keys) {
-        if (key != " ") machine.typeKey(std::move(key));
-    }
+WindowCommand windowCommand(const SDL_KeyboardEvent& press) {
+    const SDL_Keycode code = press.keysym.sym;
+    if (code == SDLK_F11 || (code == SDLK_RETURN && (press.keysym.mod & KMOD_ALT))) return WindowCommand::toggleFullscreen;
+    if (code == SDLK_F12) return WindowCommand::screenshot;
+    // Keys with Ctrl type nothing for the game, so this takes no key from it.
+    if (code == SDLK_m && (press.keysym.mod & KMOD_CTRL)) return WindowCommand::toggleMute;
+    return WindowCommand::none;
 }
 
 }  // namespace quatro

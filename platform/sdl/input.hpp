@@ -3,8 +3,7 @@
 #include <SDL.h>
 
 #include <string>
-
-#include "platform/machine/machine.hpp"
+#include <vector>
 
 namespace quatro {
 
@@ -12,13 +11,12 @@ namespace quatro {
 // named keys by SDL's names for them, keypad Enter as Return.
 std::string keyForKeyPress(SDL_Keycode keycode);
 
-// What a key press asks of the window rather than of the game.
-enum class WindowCommand { none, toggleFullscreen };
+// The keys that the characters of a text event give, through the code page.
+std::vector<std::string> keysForText(const SDL_TextInputEvent& text);
 
-// Types into the machine's keyboard what a key press gives, or returns the
-// window command it is (F11, Alt+Enter: full screen).
-WindowCommand typeKeyPress(Machine& machine, const SDL_KeyboardEvent& press);
-// Types the characters of a text event, through the code page.
-void typeTextInput(Machine& machine, const SDL_TextInputEvent& text);
+// What a key press asks of the window rather than of the game: F11 and
+// Alt+Enter full screen, F12 a screenshot, Ctrl+M the sound off and on.
+enum class WindowCommand { none, toggleFullscreen, screenshot, toggleMute };
+WindowCommand windowCommand(const SDL_KeyboardEvent& press);
 
 }  // namespace quatro

@@ -10,8 +10,9 @@ namespace quatro {
 
 namespace {
 
-constexpr int initialWidth = 960;
-constexpr int initialHeight = 720;
+// The screen's size at 4:3, the smallest the window may be.
+constexpr int smallestWidth = 320;
+constexpr int smallestHeight = 240;
 
 // The channels of a and b, mixed with `weight` 256ths of b.
 Rgb mix(Rgb a, Rgb b, int weight) {
@@ -86,16 +87,29 @@ std::pair<int, int> ScaleAxis::reach(int from, int to) const {
     return {static_cast<int>(begin - taps_.begin()), static_cast<int>(end - taps_.begin())};
 }
 
-Video::Video() {
-    window_.reset(SDL_CreateWindow("Quatro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, initialWidth, initialHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+Video::Video(const VideoOptions& options) {
+    const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    window_.reset(SDL_CreateWindow("Quatro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   smallestWidth * options.scale, smallestHeight * options.scale,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen));
     if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) throw NoWindow();
-    SDL_SetWindowMinimumSize(window_.get(), 320, 240);
+    SDL_SetWindowMinimumSize(window_.get(), smallestWidth, smallestHeight);
+    setIcon(options.icon);
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &mode) == 0 &&
         mode.refresh_rate > 0) {
         refreshInterval_ = nanosecondsPerSecond / mode.refresh_rate;
     }
+}
+
+void Video::setIcon(const RgbaImage& icon) {
+    if (icon.width == 0) return;
+    // SDL copies the pixels; the surface only lends them.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width,
+                                                              icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window_.get(), surface);
+    SDL_FreeSurface(surface);
 }
 
 void Video::toggleFullscreen() {

@@ -10,6 +10,7 @@
 
 #include "platform/clock/program_time.hpp"
 #include "platform/display/display.hpp"
+#include "platform/display/rgba_image.hpp"
 
 namespace quatro {
 
@@ -56,13 +57,21 @@ private:
     std::vector<Tap> taps_;
 };
 
+// How the window starts.
+struct VideoOptions {
+    bool fullscreen = false;
+    // The window is this many times 320x240, the screen's size at 4:3.
+    int scale = 3;
+    RgbaImage icon;  // none when empty
+};
+
 // The window titled "Quatro" and the screen shown in it, kept at the 4:3
 // shape and scaled sharply. The screen is drawn straight into the window's
 // own surface, in its pixel format, and only where it changed; the whole
 // window only when its size changed or it was exposed.
 class Video {
 public:
-    Video();  // throws NoWindow
+    explicit Video(const VideoOptions& options);  // throws NoWindow
 
     // The window must be drawn again whatever the framebuffer does (exposed, resized).
     void markStale() { stale_ = true; }
@@ -87,6 +96,7 @@ private:
     template <typename T>
     using Pointer = std::unique_ptr<T, Deleter>;
 
+    void setIcon(const RgbaImage& icon);
     bool upToDate(const Display& display) const;  // the window shows the framebuffer as it is
     // The surface drawn into: the window's own, or one of 8-bit channels
     // copied to it where the window's pixels are of another kind.

@@ -5,16 +5,13 @@
 #include <algorithm>
 #include <climits>
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
-#include "platform/machine/backend.hpp"
-#include "platform/sdl/audio.hpp"
-#include "platform/clock/clock_anchor.hpp"
+#include "platform/capture/png_file.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
-#include "platform/sdl/video.hpp"
 
 namespace quatro {
 
@@ -26,52 +23,47 @@ constexpr ProgramTime idleWake = milliseconds(250);
 // What the speaker keeps of the past: the audio device plays a little behind.
 constexpr ProgramTime speakerMemory = milliseconds(2000);
 
-// The one wait in a window: events pumped, the screen presented, the clock of
-// work held back to real time.
-class WindowBackend : public Backend {
-public:
-    explicit WindowBackend(bool paced) : paced_(paced) {}
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
-    ProgramTime waitIdle(Machine& machine, ProgramTime now) override;
-    const ClockAnchor& clock() const { return anchor_; }
-    // The device the speaker plays on, kept resting while it has nothing to play.
-    void playOn(AudioOutput& audio) { audio_ = &audio; }
+}  // namespace
 
-private:
-    void pump(Machine& machine);
-    // Sets the clock back on real time when the work has fallen too far behind.
-    void sleepFor(Machine& machine, ProgramTime duration);
-    void handle(Machine& machine, const SDL_Event& event);
-    // At once (`now`) when the game has nothing more to show until a key.
-    void presentIfDue(Machine& machine, bool now);
-
-    bool paced_;
-    Video video_;
-    ClockAnchor anchor_;
-    AudioOutput* audio_ = nullptr;
-};
+WindowBackend::WindowBackend(const WindowOptions& options)
+    : paced_(options.paced), video_(options.video), volume_(options.volume) {
+    if (!options.recordFile.empty()) recording_.emplace(options.recordFile, options.machine.startTimeOfDay);
+}
 
 ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
-    pump(machine);
-    if (untilKey) {
-        // Time passes with real time, so that background music plays out.
-        presentIfDue(machine, true);
-        if (machine.keyboard().empty()) sleepFor(machine, idleWake);
-        presentIfDue(machine, true);
-        return std::max(now, anchor_.programFor(hostNow()));
-    }
+    pump();
+    const ProgramTime reached = untilKey ? waitForKey(machine, now) : keepPace(machine, now);
+    deliver(machine, reached);
+    return reached;
+}
+
+void WindowBackend::end(ProgramTime now) {
+    if (recording_) recording_->end(now);
+}
+
+// Never lets the clock of work run ahead of real time: sleeps it off.
+ProgramTime WindowBackend::keepPace(Machine& machine, ProgramTime now) {
     if (!paced_) {
         anchor_.set(now, hostNow());
         presentIfDue(machine, false);
         return now;
     }
-    // Never let the clock of work run ahead of real time: sleep it off.
     for (ProgramTime ahead; (ahead = anchor_.untilReached(now, hostNow())) > 0;) {
         presentIfDue(machine, false);
-        sleepFor(machine, std::min(ahead, video_.untilPresentDue(machine.display(), idleWake)));
+        sleepFor(std::min(ahead, video_.untilPresentDue(machine.display(), idleWake)));
     }
     presentIfDue(machine, false);
     return now;
+}
+
+// Time passes with real time, so that background music plays out.
+ProgramTime WindowBackend::waitForKey(Machine& machine, ProgramTime now) {
+    presentIfDue(machine, true);
+    if (arrivals_.empty()) sleepFor(idleWake);
+    presentIfDue(machine, true);
+    const ProgramTime reached = std::max(now, anchor_.programFor(hostNow()));
+    // What has come must be delivered in this wait (see deliver).
+    return arrivals_.empty() ? reached : std::max(reached, lastReached_ + 1);
 }
 
 // Nothing the game does until a key can show or sound: the window sleeps
@@ -81,39 +73,46 @@ ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey
 // counts the polls that fit, so the clock moves as through each poll paced
 // one by one, and the poll that finds the key runs at the same program time
 // as it would have; only sooner in real time, since the sleep ends with the
-// key instead of with the rest of a poll.
+// key instead of with the rest of a poll. A replay types the key in the wait
+// of that very poll, the first whose time reaches the one delivered here.
 ProgramTime WindowBackend::waitIdle(Machine& machine, ProgramTime now) {
     if (!paced_) return wait(machine, now, false);
-    pump(machine);
+    pump();
     anchor_.dropLag(now, hostNow());
     presentIfDue(machine, true);
-    if (!machine.keyboard().empty()) return now;
-    // What changes by `now` the next poll sees anyway.
-    const ProgramTime from = std::max(now, anchor_.programFor(hostNow()));
-    ProgramTime wake = from + idleWake;
-    if (const auto change = machine.speaker().nextChange(from)) wake = std::min(wake, *change);
-    sleepFor(machine, anchor_.hostFor(wake) - hostNow());
-    presentIfDue(machine, true);
-    return std::min(anchor_.programFor(hostNow()), wake);
+    ProgramTime reached = now;
+    if (arrivals_.empty()) {
+        // What changes by `now` the next poll sees anyway.
+        const ProgramTime from = std::max(now, anchor_.programFor(hostNow()));
+        ProgramTime wake = from + idleWake;
+        if (const auto change = machine.speaker().nextChange(from)) wake = std::min(wake, *change);
+        sleepFor(anchor_.hostFor(wake) - hostNow());
+        presentIfDue(machine, true);
+        reached = std::max(now, std::min(anchor_.programFor(hostNow()), wake));
+    }
+    if (!arrivals_.empty()) reached = std::max(reached, lastReached_ + 1);
+    deliver(machine, reached);
+    return reached;
 }
 
-void WindowBackend::pump(Machine& machine) {
+void WindowBackend::pump() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(machine, event);
+    while (SDL_PollEvent(&event)) handle(event);
     if (audio_ != nullptr) audio_->keepUp();
 }
 
-void WindowBackend::sleepFor(Machine& machine, ProgramTime duration) {
+void WindowBackend::sleepFor(ProgramTime duration) {
     // Rounded up, so as not to wake before the moment slept for.
-    const auto ms = static_cast<int>(std::clamp<ProgramTime>((duration + milliseconds(1) - 1) / milliseconds(1), 1, INT_MAX));
+    const auto ms =
+        static_cast<int>(std::clamp<ProgramTime>((duration + milliseconds(1) - 1) / milliseconds(1), 1, INT_MAX));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms)) {
-        handle(machine, event);
-        pump(machine);
+        handle(event);
+        pump();
     }
 }
 
-void WindowBackend::handle(Machine& machine, const SDL_Event& event) {
+void WindowBackend::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             throw ProgramExit{0};
@@ -123,19 +122,82 @@ void WindowBackend::handle(Machine& machine, const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (typeKeyPress(machine, event.key) == WindowCommand::toggleFullscreen) video_.toggleFullscreen();
+            handleKeyPress(event.key);
             break;
         case SDL_TEXTINPUT:
-            typeTextInput(machine, event.text);
+            for (std::string& key : keysForText(event.text)) arrivals_.emplace_back(std::move(key));
             break;
         default:
             break;
     }
 }
 
-void WindowBackend::presentIfDue(Machine& machine, bool now) {
-    if (video_.presentIfDue(machine.display(), now)) machine.speaker().forget(anchor_.programFor(hostNow()) - speakerMemory);
+void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
+    const WindowCommand command = windowCommand(press);
+    if (command == WindowCommand::none) {
+        std::string key = keyForKeyPress(press.keysym.sym);
+        if (!key.empty()) arrivals_.emplace_back(std::move(key));
+        return;
+    }
+    if (press.repeat) return;  // a held key commands once
+    switch (command) {
+        case WindowCommand::toggleFullscreen:
+            video_.toggleFullscreen();
+            break;
+        case WindowCommand::screenshot:
+            arrivals_.emplace_back(Screenshot{});
+            break;
+        case WindowCommand::toggleMute:
+            std::cerr << (volume_.toggleMute() ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
+            break;
+        case WindowCommand::none:
+            break;
+    }
 }
+
+// A replay gives each key and screenshot to the first wait that reaches its
+// time on the program clock. Delivered only in a wait that returns a time
+// later than every wait before it, each reaches the game in the replay in
+// this very wait, and so at the same point of the game.
+void WindowBackend::deliver(Machine& machine, ProgramTime reached) {
+    if (reached > lastReached_) {
+        std::vector<std::string> typed;
+        const auto record = [&] {
+            if (recording_ && !typed.empty()) recording_->keys(reached, std::move(typed));
+            typed.clear();
+        };
+        for (Arrival& arrival : arrivals_) {
+            if (std::string* key = std::get_if<std::string>(&arrival)) {
+                // A key dropped by a full buffer never reached the game.
+                if (machine.typeKey(*key)) typed.push_back(std::move(*key));
+            } else {
+                record();
+                takeScreenshot(machine.display(), reached);
+            }
+        }
+        record();
+        arrivals_.clear();
+    }
+    lastReached_ = reached;
+}
+
+void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
+    try {
+        const std::filesystem::path file = writeNumberedScreenshot(display, {});
+        std::cerr << "quatro: screenshot " << file.string() << '\n';
+        if (recording_) recording_->shot(at, file);
+    } catch (const std::runtime_error& error) {
+        std::cerr << "quatro: " << error.what() << '\n';
+    }
+}
+
+void WindowBackend::presentIfDue(Machine& machine, bool now) {
+    if (video_.presentIfDue(machine.display(), now)) {
+        machine.speaker().forget(anchor_.programFor(hostNow()) - speakerMemory);
+    }
+}
+
+namespace {
 
 // With no display reachable, SDL falls back to drivers that show nothing;
 // they are a display only when asked for by name (SDL_VIDEODRIVER, as in CI).
@@ -153,7 +215,8 @@ struct SdlSession {
 
 }  // namespace
 
-int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game) {
+int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,
+              const MakeWindowBackend& makeBackend) {
     drawWithoutGraphicsProcessor();
     bool started = false;
     {
@@ -169,26 +232,28 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         std::cerr << "quatro: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)\n";
         return 1;
     }
-    std::optional<WindowBackend> backend;
+    std::unique_ptr<WindowBackend> backend;
     try {
-        backend.emplace(options.paced);
-    } catch (const NoWindow& error) {
+        backend = makeBackend ? makeBackend(options) : std::make_unique<WindowBackend>(options);
+    } catch (const std::runtime_error& error) {
         std::cerr << "quatro: " << error.what() << '\n';
         return 1;
     }
     Machine machine(*backend, options.machine);
-    AudioOutput audio(machine.speaker(), backend->clock());
+    AudioOutput audio(machine.speaker(), backend->clock(), backend->volume());
     backend->playOn(audio);
+    int status = 0;
     try {
         game(machine);
     } catch (const ProgramExit& exit) {
-        return exit.status;
+        status = exit.status;
     } catch (const std::runtime_error& error) {
         // A picture that cannot be read.
         std::cerr << "quatro: " << error.what() << '\n';
-        return 1;
+        status = 1;
     }
-    return 0;
+    backend->end(machine.now());
+    return status;
 }
 
 }  // namespace quatro

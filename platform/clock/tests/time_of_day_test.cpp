@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string_view>
 
 namespace quatro {
@@ -28,6 +30,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"12-00-00", std::nullopt}, TimeCase{"12:00:00.", std::nullopt},
                       TimeCase{"12:00:00.1234567890", std::nullopt}, TimeCase{"12:00:00x", std::nullopt},
                       TimeCase{"12:00:0a", std::nullopt}, TimeCase{"", std::nullopt}));
+
+TEST(FormatTimeOfDay, WritesTheNanosecondsOfTheTime) {
+    struct Case {
+        std::int64_t nanoseconds;
+        std::string_view text;
+    };
+    for (const Case c : {Case{0, "00:00:00.000000000"}, Case{1, "00:00:00.000000001"},
+                         Case{36000'500'000'000, "10:00:00.500000000"},
+                         Case{86399'999'999'999, "23:59:59.999999999"},
+                         Case{51'123'456'789, "00:00:51.123456789"}}) {
+        EXPECT_EQ(formatTimeOfDay(timeOfDaySeconds(c.nanoseconds)), c.text) << c.nanoseconds;
+    }
+}
+
+// A time kept to the nanosecond, written and read back, is the same number
+// to the last bit: a recording starts its replay at the very same time.
+TEST(FormatTimeOfDay, ReadsBackAsTheSameNumber) {
+    std::mt19937_64 random(2026);
+    std::uniform_int_distribution<std::int64_t> day(0, 86400LL * 1'000'000'000 - 1);
+    for (int i = 0; i < 100000; ++i) {
+        const double seconds = timeOfDaySeconds(day(random));
+        const std::optional<double> read = parseTimeOfDay(formatTimeOfDay(seconds));
+        ASSERT_TRUE(read.has_value()) << formatTimeOfDay(seconds);
+        ASSERT_EQ(*read, seconds) << formatTimeOfDay(seconds);
+    }
+}
 
 }  // namespace
 }  // namespace quatro

@@ -1,18 +1,21 @@
 #include "platform/headless/headless_backend.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <png.h>
 
 #include <filesystem>
+#include <random>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/clock/time_of_day.hpp"
 #include "platform/display/palette.hpp"
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/headless/script.hpp"
 #include "testing/file_bytes.hpp"
+#include "testing/png_reading.hpp"
+#include "testing/temporary_directory.hpp"
 
 namespace quatro {
 namespace {
@@ -42,6 +45,68 @@ INSTANTIATE_TEST_SUITE_P(
                     KeysCase{"keys {{x}", {"{", "x", "}"}},
                     KeysCase{"keys \xC3\xA7", {"\x87"}},  // ç, one key in code page 860
                     KeysCase{"keys 1\r", {"1"}}));
+
+// What the window's recordings write reads back as what was written.
+TEST(ScriptLine, WritesKeysTheReaderReadsBack) {
+    const std::vector<std::string> keys{"a", "{", "}", " ", "\r", "\x1b", "\b", "\t", key::extended(key::up),
+                                        key::extended(key::f1 + 9), "\x87", "#", "\xFF"};
+    ScriptCommand command;
+    command.kind = ScriptCommand::Kind::keys;
+    command.keys = keys;
+    const std::string line = scriptLine(command);
+    EXPECT_EQ(line, "keys a{{}{Space}{Return}{Esc}{Backspace}{Tab}{Up}{F10}\xC3\xA7#\xC2\xA0");
+    const auto commands = parseScript(line).commands;
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].keys, keys);
+}
+
+TEST(ScriptLine, WritesWaitsToTheNanosecond) {
+    struct Case {
+        ProgramTime duration;
+        std::string line;
+    };
+    for (const Case& c : {Case{0, "wait 0"}, Case{1, "wait 0.000000001"}, Case{milliseconds(1500), "wait 1.5"},
+                          Case{12345'678901234, "wait 12345.678901234"},
+                          Case{86400 * nanosecondsPerSecond, "wait 86400"}}) {
+        ScriptCommand command;
+        command.kind = ScriptCommand::Kind::wait;
+        command.duration = c.duration;
+        EXPECT_EQ(scriptLine(command), c.line);
+        EXPECT_EQ(parseScript(c.line).commands.at(0).duration, c.duration) << c.line;
+    }
+    std::mt19937_64 random(10);
+    std::uniform_int_distribution<ProgramTime> anyWait(0, 86400 * nanosecondsPerSecond);
+    for (int i = 0; i < 100000; ++i) {
+        ScriptCommand command;
+        command.kind = ScriptCommand::Kind::wait;
+        command.duration = anyWait(random);
+        ASSERT_EQ(parseScript(scriptLine(command)).commands.at(0).duration, command.duration) << scriptLine(command);
+    }
+}
+
+TEST(ScriptLine, WritesShotsTextAndTheStartTime) {
+    ScriptCommand shot;
+    shot.kind = ScriptCommand::Kind::shot;
+    shot.file = "quatro-0001.png";
+    EXPECT_EQ(scriptLine(shot), "shot quatro-0001.png");
+    EXPECT_EQ(scriptLine(ScriptCommand{}), "text");
+    const double start = timeOfDaySeconds(51'123'456'789);
+    EXPECT_EQ(timeLine(start), "time 00:00:51.123456789");
+    EXPECT_EQ(parseScript(timeLine(start)).startTimeOfDay, start);
+}
+
+TEST(ScriptLine, RefusesWhatNoLineCanHold) {
+    ScriptCommand keys;
+    keys.kind = ScriptCommand::Kind::keys;
+    for (const std::string& key : {key::extended(87), std::string("\n"), std::string("ab")}) {
+        keys.keys = {key};
+        EXPECT_THROW(scriptLine(keys), std::invalid_argument);
+    }
+    ScriptCommand wait;
+    wait.kind = ScriptCommand::Kind::wait;
+    wait.duration = 86400 * nanosecondsPerSecond + 1;
+    EXPECT_THROW(scriptLine(wait), std::invalid_argument);
+}
 
 struct BadLine {
     std::string line;
@@ -75,31 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
                                          BadLine{"time 25:00:00", "HH:MM:SS"},
                                          BadLine{"time 10:00:00", "before the other commands"}));
 
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<png_byte> rgb;
-
-    Rgb at(int x, int y) const {
-        const auto i = static_cast<std::size_t>(3 * (y * width + x));
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Png readPng(const std::filesystem::path& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Png png;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return png;
-    image.format = PNG_FORMAT_RGB;
-    png.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr)) return png;
-    png.width = static_cast<int>(image.width);
-    png.height = static_cast<int>(image.height);
-    return png;
-}
-
 using quatro::test_support::fileBytes;
+using quatro::test_support::readPng;
 
 // Echoes typed keys as text until Return, then marks three pixels and waits
 // for keys for ever, playing a note for each; the script ends the run.
@@ -115,14 +157,6 @@ void echoGame(Machine& m, int mode) {
 
 class HeadlessRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory = std::filesystem::temp_directory_path() /
-                    ("quatro-headless-test-" + std::to_string(getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
 
     int run(const std::string& script, int mode, const HeadlessOptions& options = {}) {
         out.str("");
@@ -130,7 +164,7 @@ protected:
         return runHeadless(options, script, [mode](Machine& m) { echoGame(m, mode); }, out, err);
     }
 
-    std::filesystem::path directory;
+    quatro::test_support::TemporaryDirectory directory;
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -146,10 +180,10 @@ TEST_F(HeadlessRun, TypesWaitsPrintsTheTextGridAndTakesAShot) {
     }
     EXPECT_EQ(out.str(), expected);
 
-    const Png png = readPng(shot);
+    const auto png = readPng(shot);
     EXPECT_EQ(png.width, 320);
     EXPECT_EQ(png.height, 200);
-    ASSERT_EQ(png.rgb.size(), 320u * 200u * 3u);
+    ASSERT_EQ(png.rgba.size(), 320u * 200u * 4u);
     EXPECT_EQ(png.at(99, 100), (Rgb{0x00, 0x00, 0x00}));
     EXPECT_EQ(png.at(100, 100), (Rgb{0x55, 0xFF, 0xFF}));
     EXPECT_EQ(png.at(101, 100), (Rgb{0xFF, 0x55, 0xFF}));
@@ -169,7 +203,7 @@ TEST_F(HeadlessRun, ShowsTheWideModeAtItsOwnSize) {
         EXPECT_EQ(line.size(), 80u);
     }
     EXPECT_EQ(rows, 25);
-    const Png png = readPng(shot);
+    const auto png = readPng(shot);
     EXPECT_EQ(png.width, 640);
     // Colours keep the mode's one bit: 1 and 3 show white, 2 black.
     EXPECT_EQ(png.at(100, 100), (Rgb{0xFF, 0xFF, 0xFF}));

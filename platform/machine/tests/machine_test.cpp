@@ -270,9 +270,11 @@ bool beeped(const Speaker& speaker) {
 TEST(TypeKey, FullBufferDropsTheKeyWithABeepTheGameDoesNotWaitFor) {
     HeadlessMachine headless;
     Machine& m = headless.machine;
-    for (std::size_t i = 0; i < Keyboard::capacity; ++i) m.typeKey(std::string(1, static_cast<char>('a' + i)));
+    for (std::size_t i = 0; i < Keyboard::capacity; ++i) {
+        EXPECT_TRUE(m.typeKey(std::string(1, static_cast<char>('a' + i))));
+    }
     EXPECT_FALSE(beeped(m.speaker()));
-    m.typeKey("z");
+    EXPECT_FALSE(m.typeKey("z"));
     EXPECT_TRUE(beeped(m.speaker()));
     EXPECT_EQ(m.now(), 0);
     std::string last;

@@ -110,7 +110,7 @@ TEST_F(VideoOffscreen, APartialUpdateShowsWhatAWholeRedrawWould) {
     for (const Size& size :
          {Size{960, 720}, Size{1000, 600}, Size{700, 900}, Size{320, 240}, Size{1283, 963}, Size{641, 481}}) {
         for (const int mode : {1, 2}) {
-            Video video;
+            Video video({});
             SDL_SetWindowSize(video.window(), size.width, size.height);
             Display display;
             display.setScreenMode(mode);

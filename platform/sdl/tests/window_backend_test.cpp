@@ -5,20 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/keyboard/keyboard.hpp"
 #include "platform/display/picture_file.hpp"
+#include "platform/keyboard/keyboard.hpp"
+#include "platform/sdl/tests/sdl_events.hpp"
+#include "testing/current_directory.hpp"
+#include "testing/file_bytes.hpp"
+#include "testing/temporary_directory.hpp"
 
 namespace quatro {
 namespace {
 
 // No display or sound card in CI.
-class WindowRun : public testing::Test {
+class WindowRun : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -26,25 +31,12 @@ protected:
     }
 };
 
-void pushQuit() {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+void push(SDL_Event event) { SDL_PushEvent(&event); }
+void pushQuit() { push(quatro::test_support::quit()); }
+void pushKeyPress(SDL_Keycode code, Uint16 modifiers = KMOD_NONE) {
+    push(quatro::test_support::keyPress(code, modifiers));
 }
-
-void pushKeyPress(SDL_Keycode code) {
-    SDL_Event press{};
-    press.type = SDL_KEYDOWN;
-    press.key.keysym.sym = code;
-    SDL_PushEvent(&press);
-}
-
-void pushText(const char* utf8) {
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::strncpy(text.text.text, utf8, sizeof text.text.text - 1);
-    SDL_PushEvent(&text);
-}
+void pushText(const char* utf8) { push(quatro::test_support::textInput(utf8)); }
 
 std::uint32_t shownPixel(SDL_Window* window, int x, int y) {
     const SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -102,12 +94,77 @@ TEST_F(WindowRun, TurnsKeyEventsIntoKeys) {
     EXPECT_EQ(keys, (std::vector<std::string>{key::extended(key::left), "\x87", " ", "\r"}));
 }
 
+// F12 and Ctrl+M act in the window and type nothing for the game; F12's
+// screenshots take the next free numbers, each said in one line.
+TEST_F(WindowRun, ScreenshotsAndMuteTakeNoKeyFromTheGame) {
+    const quatro::test_support::TemporaryDirectory directory;
+    const quatro::test_support::CurrentDirectory inDirectory(directory.path());
+    std::ofstream(directory / "quatro-0001.png") << "an older picture";
+    bool typedNothing = false;
+    ::testing::internal::CaptureStderr();
+    const int status = runWindow({}, [&](Machine& m) {
+        m.setScreenMode(1);
+        m.display().putPixel(0, 0, 2);
+        pushKeyPress(SDLK_F12);
+        pushKeyPress(SDLK_m, KMOD_LCTRL);
+        pushKeyPress(SDLK_F12);
+        pushKeyPress(SDLK_m, KMOD_RCTRL);
+        m.pauseCount(1);
+        typedNothing = m.keyboard().empty();
+    });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(typedNothing);
+    EXPECT_EQ(said, "quatro: sound off (Ctrl+M turns it on)\nquatro: sound on\n"
+                    "quatro: screenshot quatro-0002.png\nquatro: screenshot quatro-0003.png\n");
+    EXPECT_EQ(quatro::test_support::fileBytes(directory / "quatro-0001.png"), "an older picture");
+    EXPECT_EQ(quatro::test_support::fileBytes(directory / "quatro-0002.png"),
+              quatro::test_support::fileBytes(directory / "quatro-0003.png"));
+    EXPECT_FALSE(quatro::test_support::fileBytes(directory / "quatro-0002.png").empty());
+}
+
+TEST_F(WindowRun, StartsAtTheSizeAskedFor) {
+    struct Case {
+        VideoOptions video;
+        int width, height;
+        bool fullscreen;
+    };
+    for (const Case& c : {Case{{false, 2, {1, 1, {255, 0, 0, 255}}}, 640, 480, false},
+                          Case{{false, 1, {}}, 320, 240, false}, Case{{true, 3, {}}, 0, 0, true}}) {
+        WindowOptions options;
+        options.video = c.video;
+        int width = 0;
+        int height = 0;
+        Uint32 flags = 0;
+        EXPECT_EQ(runWindow(options, [&](Machine&) {
+            SDL_Window* window = SDL_GetWindowFromID(1);
+            SDL_GetWindowSize(window, &width, &height);
+            flags = SDL_GetWindowFlags(window);
+        }), 0);
+        EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, c.fullscreen);
+        if (!c.fullscreen) {
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+        }
+    }
+}
+
+TEST_F(WindowRun, ARecordingThatCannotBeWrittenEndsWithStatus1BeforeTheGame) {
+    WindowOptions options;
+    options.recordFile = "/nonexistent/session.txt";
+    bool gameRan = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runWindow(options, [&](Machine&) { gameRan = true; }), 1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("/nonexistent/session.txt"), std::string::npos);
+    EXPECT_FALSE(gameRan);
+}
+
 TEST_F(WindowRun, APictureErrorEndsWithStatus1) {
     EXPECT_EQ(runWindow({}, [](Machine&) { throw PictureError("ECRAN1: not found"); }), 1);
 }
 
 // Nothing to show a window on, and no driver asked for by name.
-class NoDisplay : public testing::Test {
+class NoDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -126,9 +183,9 @@ private:
 
 TEST_F(NoDisplay, EndsWithAClearMessageAndStatus1InsteadOfAnUnseenWindow) {
     bool gameRan = false;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     const int status = runWindow({}, [&](Machine&) { gameRan = true; });
-    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(gameRan);
     EXPECT_NE(message.find("quatro: no display"), std::string::npos) << message;
@@ -147,6 +204,46 @@ TEST(PictureRect, KeepsTheFourByThreeShapeCentredInTheWindow) {
                   (std::vector<int>{c.expected.x, c.expected.y, c.expected.w, c.expected.h}))
             << c.width << "x" << c.height;
     }
+}
+
+TEST(WindowCommand, TellsTheWindowsKeysFromTheGames) {
+    struct Case {
+        SDL_Keycode code;
+        Uint16 modifiers;
+        WindowCommand command;
+    };
+    for (const Case& c : {Case{SDLK_F11, KMOD_NONE, WindowCommand::toggleFullscreen},
+                          Case{SDLK_RETURN, KMOD_LALT, WindowCommand::toggleFullscreen},
+                          Case{SDLK_RETURN, KMOD_NONE, WindowCommand::none},
+                          Case{SDLK_F12, KMOD_NONE, WindowCommand::screenshot},
+                          Case{SDLK_m, KMOD_LCTRL, WindowCommand::toggleMute},
+                          Case{SDLK_m, KMOD_NONE, WindowCommand::none},
+                          Case{SDLK_F10, KMOD_NONE, WindowCommand::none}}) {
+        EXPECT_EQ(windowCommand(quatro::test_support::keyPress(c.code, c.modifiers).key), c.command)
+            << SDL_GetKeyName(c.code) << " " << c.modifiers;
+    }
+}
+
+TEST(Volume, ScalesTheSamplesAndMutes) {
+    struct Case {
+        int percent;
+        bool muted;
+        std::vector<std::int16_t> samples;
+    };
+    const std::vector<std::int16_t> full{9830, -9830, 100, 0};
+    for (const Case& c : {Case{100, false, full}, Case{50, false, {4915, -4915, 50, 0}},
+                          Case{0, false, {0, 0, 0, 0}}, Case{100, true, {0, 0, 0, 0}}}) {
+        Volume volume(c.percent);
+        if (c.muted) {
+            EXPECT_TRUE(volume.toggleMute());
+        }
+        std::vector<std::int16_t> samples = full;
+        volume.apply(samples);
+        EXPECT_EQ(samples, c.samples) << c.percent << " " << c.muted;
+    }
+    Volume volume(100);
+    EXPECT_TRUE(volume.toggleMute());
+    EXPECT_FALSE(volume.toggleMute());
 }
 
 TEST(KeyForKeyPress, GivesCodesAndScanCodes) {

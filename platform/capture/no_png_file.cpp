@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "platform/headless/png_file.hpp"
+#include "platform/capture/png_file.hpp"
 
 namespace quatro {
 

@@ -1,0 +1,74 @@
+#include "pictures/game_icon.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/display/palette.hpp"
+
+namespace quatro {
+namespace {
+
+Rgb colourAt(const RgbaImage& icon, int x, int y) {
+    const auto i = static_cast<std::size_t>((y * icon.width + x) * 4);
+    return {icon.rgba[i], icon.rgba[i + 1], icon.rgba[i + 2]};
+}
+
+class GameIcon : public ::testing::TestWithParam<int> {};
+
+// Round as the piece looks in the game, not squashed to its pixel grid: the
+// display's pixels are taller than wide.
+TEST_P(GameIcon, IsThePieceRoundOnBlack) {
+    const int size = GetParam();
+    const RgbaImage icon = drawIcon(size);
+    ASSERT_EQ(icon.width, size);
+    ASSERT_EQ(icon.height, size);
+    ASSERT_EQ(icon.rgba.size(), static_cast<std::size_t>(size * size * 4));
+    for (std::size_t i = 3; i < icon.rgba.size(); i += 4) ASSERT_EQ(icon.rgba[i], 255) << "opaque";
+    const Rgb black{};
+    EXPECT_EQ(colourAt(icon, 0, 0), black);
+    EXPECT_EQ(colourAt(icon, size - 1, size - 1), black);
+    int left = size, right = -1, top = size, bottom = -1;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            // Lit: at least half covered by the piece's white.
+            const Rgb shown = colourAt(icon, x, y);
+            if (shown.red + shown.green + shown.blue < 3 * 128) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const double width = right - left + 1;
+    const double height = bottom - top + 1;
+    // The disc is 17 pixels wide and 15 high on the screen: 1.06 as tall as wide at 4:3, 0.88 on square pixels.
+    EXPECT_GE(height / width, 1.0) << width << "x" << height;
+    EXPECT_LE(height / width, 1.15) << width << "x" << height;
+    EXPECT_GT(width, 0.75 * size);
+    EXPECT_NEAR((left + right) / 2.0, (size - 1) / 2.0, size / 16.0 + 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(HicolorSizes, GameIcon, ::testing::Values(16, 32, 48, 64, 128, 256));
+
+// Large enough, every pixel shows one of the piece's own colours.
+TEST(GameIcon, ShowsThePiecesColoursOnly) {
+    const RgbaImage icon = drawIcon(256);
+    int magenta = 0;
+    for (int y = 0; y < icon.height; ++y) {
+        for (int x = 0; x < icon.width; ++x) {
+            const Rgb shown = colourAt(icon, x, y);
+            magenta += shown == screenColour(1, 2);
+            // Samples that straddle two screen pixels mix them; the rest are pure.
+            if (x % 32 == 16 && y % 32 == 16) {
+                EXPECT_TRUE(shown == screenColour(1, 0) || shown == screenColour(1, 2) || shown == screenColour(1, 3))
+                    << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(magenta, 256 * 256 / 20) << "the piece's stripes";
+}
+
+}  // namespace
+}  // namespace quatro

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock/program_time.hpp"
+#include "platform/headless/script.hpp"
+
+namespace quatro {
+
+// A session in the window written as a script that replays it headless: the
+// time of day the clock started at, then each key as it reached the key
+// buffer and each screenshot, with waits between them on the program clock.
+// Every line reaches the file as it is written, so that a session cut short
+// leaves a recording up to that moment.
+class Recording {
+public:
+    // Throws std::runtime_error naming the file when it cannot be written.
+    Recording(const std::filesystem::path& file, double startTimeOfDay);
+
+    void keys(ProgramTime at, std::vector<std::string> keys);
+    void shot(ProgramTime at, const std::filesystem::path& file);
+    // The session ended at `at`: the last wait.
+    void end(ProgramTime at);
+
+private:
+    // The waits from the time the lines reach to `at`.
+    void reach(ProgramTime at);
+    // The waits up to `at`, then the command.
+    void write(ProgramTime at, const ScriptCommand& command);
+    void writeLine(const std::string& line);
+
+    std::filesystem::path file_;
+    std::ofstream out_;
+    ProgramTime written_ = 0;  // the program time the lines written reach
+};
+
+}  // namespace quatro

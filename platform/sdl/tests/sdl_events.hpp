@@ -1,0 +1,31 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace quatro::test_support {
+
+// Events as the window receives them from a person.
+inline SDL_Event keyPress(SDL_Keycode code, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.sym = code;
+    press.key.keysym.mod = modifiers;
+    return press;
+}
+
+inline SDL_Event textInput(const char* utf8) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strncpy(text.text.text, utf8, sizeof text.text.text - 1);
+    return text;
+}
+
+inline SDL_Event quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+}  // namespace quatro::test_support
