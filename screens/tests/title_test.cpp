@@ -1,5 +1,6 @@
 #include "screens/title.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,22 @@ TEST_F(TitleTest, BallAndSparksStayInTheirBandAndLeaveTheScreenAsItWas) {
         ASSERT_EQ(display().pixels(), still) << "after the step at " << x;
     }
     EXPECT_GT(mostChanged, 100u) << "the ball and its sparks were on the screen";
+}
+
+// The title never reseeds: its first sparks fly where the generator's
+// start-up sequence (.1213501, .651861, .8688611, .7297624) puts them.
+TEST_F(TitleTest, FirstSparksFollowTheStartUpSequence) {
+    drawTitleScreen(session);
+    Display expected = display();
+    const double x = 65;
+    const double y = 110 + 25 * std::sin(x);
+    const double a = 50 * .1213501, b = 30 * .651861, c = 50 * .8688611, d = 30 * .7297624;
+    for (const auto& [px, py] : {std::pair{x, y}, {x - a, y - b}, {x - c, y - d}, {x + a, y + d}})
+        expected.placeBlock(px, py, session.ballImage);
+    bool seen = false;
+    backend.onWait = [&](Machine& m) { seen = seen || m.display().pixels() == expected.pixels(); };
+    ASSERT_FALSE(animationStep(session, x));
+    EXPECT_TRUE(seen) << "the ball and its three sparks at the start-up draws";
 }
 
 TEST_F(TitleTest, KeyDuringTheBannerEndsItAfterOneStepWithoutMusic) {
