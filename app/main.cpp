@@ -28,7 +28,7 @@ constexpr std::string_view usage =
     "      the computer's scores of the seven columns after MOVES (column digits)\n"
     "  quatro --help | --version\n"
     "\n"
-    "--speed F   the game runs F times as fast (2 is twice as fast); max: as fast as it can\n"
+    "--speed F   the game and its music run F times as fast (2 is twice as fast); max: as fast as it can\n"
     "--time      the time of day at which the clock starts (default 00:00:00)\n"
     "--audio     write what the speaker played to a WAV file\n"
     "\n"

@@ -273,6 +273,26 @@ TEST(Tone, BeepIs800HzForAQuarterSecondAndCutsAToneShort) {
     EXPECT_EQ(speaker.scheduledUntil(), milliseconds(750));
 }
 
+// --- speed
+
+TEST(Speed, DividesTheLengthOfNotesRestsAndTonesNotTheirPitch) {
+    for (const double speed : {0.01, 0.5, 1.0, 4.0, 1000.0}) {
+        SCOPED_TRACE(speed);
+        Speaker speaker(speed);
+        const auto at = [speed](double seconds) { return fromSeconds(seconds / speed); };
+        speaker.playMusic("MBT120L4MLO2AP4", 0, noWait);
+        const ProgramTime toneStart = at(1);
+        EXPECT_EQ(speaker.playTone(1000, 9.1, toneStart), toneStart + at(0.5));
+        EXPECT_EQ(speaker.beep(at(2)), at(2.25));
+        EXPECT_EQ(speaker.spans(0, at(3)), (std::vector<ToneSpan>{{0, at(0.5), 440},
+                                                                  {at(0.5), at(1), 0},
+                                                                  {at(1), at(1.5), 1000},
+                                                                  {at(1.5), at(2), 0},
+                                                                  {at(2), at(2.25), 800},
+                                                                  {at(2.25), at(3), 0}}));
+    }
+}
+
 TEST(Spans, CoverTheAskedStretchWithGapsAsSilence) {
     Speaker speaker;
     speaker.playMusic("MBT120L4O2AP4", milliseconds(100), noWait);
