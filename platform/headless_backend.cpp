@@ -64,7 +64,9 @@ void HeadlessBackend::runDue(Machine& machine, ProgramTime now) {
                 for (const auto& key : command.keys) machine.typeKey(key);
                 break;
             case ScriptCommand::Kind::wait:
-                deadline_ = now + command.duration;
+                // From the previous deadline, not from `now`, which may lie an
+                // operation past it: the overshoots would add up.
+                deadline_ += command.duration;
                 break;
             case ScriptCommand::Kind::shot:
             case ScriptCommand::Kind::text:

@@ -29,7 +29,9 @@ std::string screenText(const Display& display);
 
 // No window and no audio device: the script drives the run. The clock of
 // work runs as fast as the host allows; the script's commands run when the
-// program clock reaches the end of the wait before them.
+// program clock reaches the end of the wait before them. Each wait ends at
+// the end of the one before plus its length, so a command runs at the sum of
+// the waits before it (within the one operation that passes it).
 class HeadlessBackend : public Backend {
 public:
     HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/keyboard.hpp"
+#include "platform/pace.hpp"
 #include "platform/script.hpp"
 #include "platform/tests/file_bytes.hpp"
 
@@ -196,6 +197,28 @@ TEST_F(HeadlessRun, SameScriptGivesByteIdenticalTextPictureAndSound) {
     // 2.5 s of 16-bit samples, and the notes are in them.
     EXPECT_GT(sounds[0].size(), 200000u);
     EXPECT_NE(sounds[0].find_first_not_of('\0', 44), std::string::npos);
+}
+
+// Each wait ends at the previous one's end plus its length, so a command runs
+// at the sum of the waits before it, reached within the one operation that
+// passes it, however many waits there are.
+TEST_F(HeadlessRun, WaitsEndAtTheSumOfTheWaitsBeforeThem) {
+    std::string script;
+    for (int i = 0; i < 100; ++i) script += "wait 0.1\n";
+    script += "keys x\nwait 1\n";
+    for (const int counts : {3, 90, 280}) {  // operations of 0.75, 22.5 and 70 ms
+        SCOPED_TRACE(counts);
+        const ProgramTime operation = cost::pauseCount * counts;
+        ProgramTime typedAt = -1;
+        const auto game = [&](Machine& m) {
+            while (m.keyboard().empty()) m.pauseCount(counts);
+            typedAt = m.now();
+            for (;;) m.pauseCount(counts);
+        };
+        EXPECT_EQ(runHeadless({}, script, game, out, err), 0) << err.str();
+        EXPECT_GE(typedAt, fromSeconds(10.0));
+        EXPECT_LT(typedAt, fromSeconds(10.0) + operation);
+    }
 }
 
 TEST_F(HeadlessRun, TheGameEndingItselfEndsTheRunAndTheRestShowsTheFinalScreen) {
