@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -97,6 +99,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             timeGiven = true;
         } else if (option == "--audio") {
             line.audioFile = value();
+            if (line.audioFile.empty()) throw UsageError("--audio needs a file name");
         } else if (option == "--speed") {
             line.speed = parseSpeed(value());
         } else {
@@ -132,16 +135,25 @@ void playGame(quatro::Machine& machine) {
     quatro::runGame(machine);
 }
 
+// The whole script file; nothing when it cannot be read (a directory opens
+// as a file but gives no bytes).
+std::optional<std::string> readScript(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(file), {}};
+    if (!file.is_open() || file.bad()) return std::nullopt;
+    return text;
+}
+
 int runHeadless(const CommandLine& line, const std::filesystem::path& pictures) {
-    std::ifstream file(line.script, std::ios::binary);
-    std::ostringstream script;
-    script << file.rdbuf();
-    if (!file) {
+    const std::optional<std::string> script = readScript(line.script);
+    if (!script) {
         std::cerr << "quatro: cannot read the script " << line.script << '\n';
         return 2;
     }
     const quatro::HeadlessOptions options{line.startTimeOfDay, line.speed.factor, line.audioFile, {pictures}};
-    return quatro::runHeadless(options, script.str(), playGame, std::cout, std::cerr);
+    return quatro::runHeadless(options, *script, playGame, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -163,7 +175,7 @@ int main(int argc, char** argv) {
     try {
         line = parseCommandLine(args);
     } catch (const UsageError& error) {
-        std::cerr << "quatro: " << error.what() << "\n\n" << usage;
+        std::cerr << "quatro: " << error.what() << " (quatro --help shows the usage)\n";
         return 2;
     }
     const std::filesystem::path pictures = programDirectory(argv[0]);

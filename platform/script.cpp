@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/backend.hpp"
@@ -13,6 +14,27 @@
 namespace quatro {
 
 namespace {
+
+// A word of the script as a message shows it: cut to 24 characters (then
+// "..."), and bytes that are not text, NUL among them, written as \xNN, so
+// that the message stays one readable line.
+std::string readable(std::string_view word) {
+    constexpr int longest = 24;
+    std::string shown;
+    int characters = 0;
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool continues = (byte & 0xC0) == 0x80;  // inside a UTF-8 character
+        if (!continues && characters++ == longest) return shown + "...";
+        if (byte < 0x20 || byte == 0x7F) {
+            static constexpr char digits[] = "0123456789abcdef";
+            shown += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
 
 struct NamedKey {
     std::string_view name;
@@ -67,7 +89,7 @@ std::vector<std::string> parseKeys(std::string_view text, int line) {
         const std::string_view name = text.substr(brace + 1, close - brace - 1);
         const auto& named = namedKeys();
         const auto found = std::find_if(named.begin(), named.end(), [&](const NamedKey& k) { return k.name == name; });
-        if (found == named.end()) throw ScriptError(line, "unknown key {" + std::string(name) + "}");
+        if (found == named.end()) throw ScriptError(line, "unknown key {" + readable(name) + "}");
         keys.push_back(found->key);
         at = close + 1;
     }
@@ -75,8 +97,11 @@ std::vector<std::string> parseKeys(std::string_view text, int line) {
     return keys;
 }
 
-// Bounded so that the program clock, in nanoseconds, cannot overflow.
+// Bounded so that the program clock, in nanoseconds, cannot overflow: a wait
+// lasts at most a day, and the waits add up to at most half of what the clock
+// holds (about 146 years), which leaves the game room to run past the last.
 constexpr double longestWait = 86400;
+constexpr ProgramTime longestScript = std::numeric_limits<ProgramTime>::max() / 2;
 
 ProgramTime parseSeconds(std::string_view text, int line) {
     double seconds = 0;
@@ -108,7 +133,7 @@ ScriptCommand parseLine(std::string_view text, int line) {
         if (space != std::string_view::npos) throw ScriptError(line, "text takes nothing after it");
         command.kind = ScriptCommand::Kind::text;
     } else {
-        throw ScriptError(line, "unknown command \"" + std::string(word) + "\"");
+        throw ScriptError(line, "unknown command \"" + readable(word) + "\"");
     }
     return command;
 }
@@ -137,7 +162,10 @@ ScriptError::ScriptError(int line, const std::string& what)
     : std::runtime_error("script line " + std::to_string(line) + ": " + what), line_(line) {}
 
 std::vector<ScriptCommand> parseScript(std::string_view text) {
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
     std::vector<ScriptCommand> commands;
+    ProgramTime waited = 0;
     int line = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
@@ -145,10 +173,13 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
         std::string_view content = text.substr(start, end - start);
         start = end + 1;
         ++line;
-        if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-        const std::size_t first = content.find_first_not_of(" \t");
+        // Blanks at either end, and the CR of a CRLF line end, are not part of the line.
+        const std::size_t first = content.find_first_not_of(" \t\r");
         if (first == std::string_view::npos || content[first] == '#') continue;
-        commands.push_back(parseLine(content.substr(first), line));
+        content = content.substr(first, content.find_last_not_of(" \t\r") + 1 - first);
+        const ScriptCommand& command = commands.emplace_back(parseLine(content, line));
+        waited += command.duration;
+        if (waited > longestScript) throw ScriptError(line, "the waits add up to more than 146 years");
     }
     return commands;
 }

@@ -51,9 +51,12 @@ public:
         return value;
     }
     int dots() {
+        // Bounded as numbers are: more dots are read but lengthen the note no
+        // further, so that its length stays far inside the program clock.
+        constexpr int mostDots = 16;
         int count = 0;
         while (takeIf('.')) {
-            ++count;
+            count = std::min(count + 1, mostDots);
         }
         return count;
     }

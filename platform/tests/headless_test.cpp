@@ -5,12 +5,14 @@
 #include <png.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/keyboard.hpp"
 #include "platform/pace.hpp"
+#include "platform/picture_file.hpp"
 #include "platform/script.hpp"
 #include "platform/tests/file_bytes.hpp"
 
@@ -72,6 +74,72 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
                                          BadLine{"keys \xE2\x82\xAC", "cannot be typed"},  // €
                                          BadLine{"keys \xFF", "cannot be typed"}, BadLine{"shot", "file name"},
                                          BadLine{"text now", "text"}));
+
+// Lines as editors write them: with blanks at the end, CRLF line ends, and a
+// UTF-8 byte-order mark at the start of the file. A blank that ends a keys
+// line is dropped too: {Space} types one there.
+TEST(ScriptLines, ReadTheSameWithTrailingBlanksCrlfAndAByteOrderMark) {
+    const std::string plain = "keys ab\nwait 1.5\ntext\nshot a.png\n";
+    for (const std::string& variant : {std::string("keys ab \nwait 1.5 \ntext\t\nshot a.png  \n"),
+                                       std::string("keys ab\r\nwait 1.5\r\ntext\r\nshot a.png\r\n"),
+                                       std::string("keys ab \t\r\nwait 1.5 \r\ntext \r\nshot a.png \r\n"),
+                                       "\xEF\xBB\xBF" + plain}) {
+        SCOPED_TRACE(variant);
+        const auto expected = parseScript(plain);
+        const auto commands = parseScript(variant);
+        ASSERT_EQ(commands.size(), expected.size());
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            EXPECT_EQ(commands[i].kind, expected[i].kind) << i;
+            EXPECT_EQ(commands[i].keys, expected[i].keys) << i;
+            EXPECT_EQ(commands[i].duration, expected[i].duration) << i;
+            EXPECT_EQ(commands[i].file, expected[i].file) << i;
+        }
+    }
+}
+
+// The program clock holds about 292 years of nanoseconds; a script's waits
+// may add up to half of that, leaving the game room to run past the last.
+TEST(ScriptLines, WaitsAddUpToAtMostHalfWhatTheClockHolds) {
+    std::string script;
+    for (int day = 1; day <= 53375; ++day) script += "wait 86400\n";
+    EXPECT_EQ(parseScript(script).size(), 53375u);
+    script += "wait 86400\n";
+    try {
+        parseScript(script);
+        FAIL() << "accepted";
+    } catch (const ScriptError& error) {
+        EXPECT_EQ(error.line(), 53376);
+        EXPECT_NE(std::string(error.what()).find("add up"), std::string::npos) << error.what();
+    }
+}
+
+// A bad word is shown cut to a readable length, with bytes that are not
+// text (NUL among them) written out, in one line.
+TEST(ScriptLines, MessagesShowABadWordReadably) {
+    struct Case {
+        std::string line;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {std::string(1000000, 'x'), "\"xxxxxxxxxxxxxxxxxxxxxxxx...\""},
+        {"keys {" + std::string(1000000, 'y') + "}", "{yyyyyyyyyyyyyyyyyyyyyyyy...}"},
+        {std::string("ke\0ys ab", 8), "\"ke\\x00ys\""},
+        {std::string("keys {Re\0turn}", 15), "{Re\\x00turn}"},
+        {"jump\x1b[2J", "\"jump\\x1b[2J\""},
+        // Cut between characters, not inside one.
+        {std::string(23, 'a') + "\xC3\xA7\xC3\xA7", "\"" + std::string(23, 'a') + "\xC3\xA7...\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(runHeadless({}, c.line + "\n", [](Machine&) {}, out, err), 2);
+        const std::string message = err.str();
+        EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+        EXPECT_LT(message.size(), 100u) << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line";
+    }
+}
 
 struct Png {
     int width = 0;
@@ -219,6 +287,25 @@ TEST_F(HeadlessRun, WaitsEndAtTheSumOfTheWaitsBeforeThem) {
         EXPECT_GE(typedAt, fromSeconds(10.0));
         EXPECT_LT(typedAt, fromSeconds(10.0) + operation);
     }
+}
+
+TEST_F(HeadlessRun, APictureFarLargerThanASavedScreenEndsTheRunNamingIt) {
+    const auto big = directory / "BIGPICTURE";
+    const std::vector<std::uint8_t> screen = encodePicture(Display());
+    std::ofstream(big, std::ios::binary).write(reinterpret_cast<const char*>(screen.data()),
+                                               static_cast<std::streamsize>(screen.size()));
+    std::filesystem::resize_file(big, std::uintmax_t{1} << 30);  // a saved screen, then 1 GiB of nothing
+    HeadlessOptions options;
+    options.pictureDirectories = {directory};
+    bool loaded = false;
+    const auto game = [&](Machine& m) {
+        m.loadScreenImage("BIGPICTURE");
+        loaded = true;
+    };
+    EXPECT_EQ(runHeadless(options, "wait 1\n", game, out, err), 1);
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(err.str().find(big.string() + ": too large"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << "one line";
 }
 
 TEST_F(HeadlessRun, TheGameEndingItselfEndsTheRunAndTheRestShowsTheFinalScreen) {

@@ -70,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Macros, NoteDuration, testing::Values(
     // dots: 3/2, then 9/4
     DurationCase{"MLC.", 0, quarterAt120 * 1.5, quarterAt120 * 1.5},
     DurationCase{"MLC8..", 0, 240.0 / (120 * 8) * 2.25, 240.0 / (120 * 8) * 2.25},
+    // at most 16 dots count, as numbers are bounded: more are read and ignored
+    DurationCase{"C" + std::string(16, '.'), 0, quarterAt120 * std::pow(1.5, 16) * 7 / 8, quarterAt120 * std::pow(1.5, 16)},
+    DurationCase{"C" + std::string(54, '.'), 0, quarterAt120 * std::pow(1.5, 16) * 7 / 8, quarterAt120 * std::pow(1.5, 16)},
     // rests are full length whatever the articulation, and take dots
     DurationCase{"MSP4C", quarterAt120, quarterAt120 * (1 + 3.0 / 4), 2 * quarterAt120},
     DurationCase{"P8.MLC", 240.0 / (120 * 8) * 1.5, 240.0 / (120 * 8) * 1.5 + quarterAt120,
