@@ -322,6 +322,42 @@ TEST_F(HeadlessRun, TheGameEndingItselfEndsTheRunAndTheRestShowsTheFinalScreen) 
     EXPECT_EQ(output.str().substr(0, 12), "--- screen\nq");
 }
 
+// Five minutes of music: by their end the speaker has forgotten the first,
+// with or without a sound file, which has them all.
+TEST_F(HeadlessRun, TheSpeakerForgetsWhatHasPlayed) {
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+        HeadlessOptions options;
+        if (recorded) options.audioFile = directory / "minutes.wav";
+        bool checked = false;
+        const auto sounds = [](const Speaker& speaker, double from, double to) {
+            for (const ToneSpan& span : speaker.spans(fromSeconds(from), fromSeconds(to)))
+                if (span.frequency > 0) return true;
+            return false;
+        };
+        const auto game = [&](Machine& m) {
+            for (;;) {
+                m.playMusic("MBT120L4MLCDEFGAB");  // waits for room in the queue
+                if (!checked && m.now() >= fromSeconds(250)) {
+                    EXPECT_FALSE(sounds(m.speaker(), 0, 60)) << "the first minute is forgotten";
+                    EXPECT_TRUE(sounds(m.speaker(), toSeconds(m.now()), toSeconds(m.now()) + 1)) << "the rest plays on";
+                    checked = true;
+                }
+            }
+        };
+        ASSERT_EQ(runHeadless(options, "wait 300\n", game, out, err), 0) << err.str();
+        EXPECT_TRUE(checked);
+        if (recorded) {
+            const std::string wav = fileBytes(options.audioFile);
+            ASSERT_EQ(wav.size(), 44u + 2u * 300u * 44100u);
+            EXPECT_EQ(testing::littleEndian(wav, 40, 4), 2u * 300u * 44100u);
+            // A note sounds at the start and at the end.
+            EXPECT_NE(wav.find_first_not_of('\0', 44), std::string::npos);
+            EXPECT_NE(wav.substr(wav.size() - 44100).find_first_not_of('\0'), std::string::npos);
+        }
+    }
+}
+
 TEST_F(HeadlessRun, AFileThatCannotBeWrittenEndsTheRunWithItsMessage) {
     const auto missing = directory / "missing";
     struct Case {
