@@ -15,27 +15,6 @@ namespace quatro {
 
 namespace {
 
-// A word of the script as a message shows it: cut to 24 characters (then
-// "..."), and bytes that are not text, NUL among them, written as \xNN, so
-// that the message stays one readable line.
-std::string readable(std::string_view word) {
-    constexpr int longest = 24;
-    std::string shown;
-    int characters = 0;
-    for (const char c : word) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool continues = (byte & 0xC0) == 0x80;  // inside a UTF-8 character
-        if (!continues && characters++ == longest) return shown + "...";
-        if (byte < 0x20 || byte == 0x7F) {
-            static constexpr char digits[] = "0123456789abcdef";
-            shown += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 struct NamedKey {
     std::string_view name;
     std::string key;

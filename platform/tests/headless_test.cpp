@@ -126,8 +126,10 @@ TEST(ScriptLines, MessagesShowABadWordReadably) {
         {std::string("ke\0ys ab", 8), "\"ke\\x00ys\""},
         {std::string("keys {Re\0turn}", 15), "{Re\\x00turn}"},
         {"jump\x1b[2J", "\"jump\\x1b[2J\""},
-        // Cut between characters, not inside one.
+        // Cut between characters, not inside one; bytes that are no UTF-8 written out.
         {std::string(23, 'a') + "\xC3\xA7\xC3\xA7", "\"" + std::string(23, 'a') + "\xC3\xA7...\""},
+        {std::string(1000, '\x84'), "unknown command \"\\x84\\x84\\x84\\x84\\x84\\x84...\""},
+        {"\xC3(\xC2\x85", "unknown command \"\\xc3(\\xc2\\x85\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
