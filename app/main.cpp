@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -50,8 +51,8 @@ constexpr std::string_view usageHead =
     "                         time line, else 00:00:00)\n"
     "      --audio FILE.wav   write what the speaker played to a WAV file\n"
     "Both:\n"
-    "      --speed F|max      the game runs F times as fast (0.01 to 1000); max: as fast\n"
-    "                         as it can\n"
+    "      --speed F|max      the game and its music run F times as fast (0.01 to 1000);\n"
+    "                         max: as fast as it can\n"
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "An option's value may follow it as the next word or after \"=\": --speed=2.\n"
@@ -107,7 +108,10 @@ CommandLine interpret(const quatro::Arguments& arguments) {
     line.headless = arguments.has("headless");
     if (const auto script = given("script")) line.script = *script;
     if (const auto time = given("time")) line.startTimeOfDay = quatro::parseTimeOption(*time);
-    if (const auto audio = given("audio")) line.audioFile = *audio;
+    if (const auto audio = given("audio")) {
+        if (audio->empty()) throw quatro::UsageError("--audio needs a file name");
+        line.audioFile = *audio;
+    }
     if (const auto speed = given("speed")) line.speed = quatro::parseSpeed(*speed);
     line.fullscreen = arguments.has("fullscreen");
     if (const auto scale = given("scale")) line.scale = parseWholeNumber(*scale, "--scale", 1, 10);
@@ -141,17 +145,26 @@ std::vector<std::filesystem::path> pictureDirectories(const char* argv0) {
     return {directory, (directory / QUATRO_PICTURES_FROM_PROGRAM).lexically_normal()};
 }
 
+// The whole script file; nothing when it cannot be read (a directory opens
+// as a file but gives no bytes).
+std::optional<std::string> readScript(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(file), {}};
+    if (!file.is_open() || file.bad()) return std::nullopt;
+    return text;
+}
+
 int runHeadless(const CommandLine& line, const quatro::Machine::Options& machine) {
-    std::ifstream file(line.script, std::ios::binary);
-    std::ostringstream script;
-    script << file.rdbuf();
-    if (!file) {
+    const std::optional<std::string> script = readScript(line.script);
+    if (!script) {
         std::cerr << "quatro: cannot read the script " << line.script << '\n';
         return 2;
     }
     quatro::HeadlessOptions options{machine, line.audioFile, line.startTimeOfDay.has_value()};
     options.machine.startTimeOfDay = line.startTimeOfDay.value_or(0);
-    return quatro::runHeadless(options, script.str(), quatro::runProgram, std::cout, std::cerr);
+    return quatro::runHeadless(options, *script, quatro::runProgram, std::cout, std::cerr);
 }
 
 #ifdef QUATRO_WINDOW

@@ -47,8 +47,16 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[at], advancing `at`. A malformed
-// sequence yields nothing and skips one byte, so it becomes one '?'.
+}  // namespace
+
+int cp860FromCodepoint(char32_t codepoint) {
+    if (codepoint < 0x80) return static_cast<int>(codepoint);
+    for (std::size_t i = 0; i < upperHalf.size(); ++i) {
+        if (upperHalf[i] == codepoint) return static_cast<int>(0x80 + i);
+    }
+    return -1;
+}
+
 std::optional<char32_t> nextCodepoint(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at++]);
     if (lead < 0x80) return lead;
@@ -76,16 +84,7 @@ std::optional<char32_t> nextCodepoint(std::string_view text, std::size_t& at) {
     return value;
 }
 
-}  // namespace
-
-int cp860FromCodepoint(char32_t codepoint) {
-    if (codepoint < 0x80) return static_cast<int>(codepoint);
-    for (std::size_t i = 0; i < upperHalf.size(); ++i) {
-        if (upperHalf[i] == codepoint) return static_cast<int>(0x80 + i);
-    }
-    return -1;
-}
-
+// A broken sequence becomes one '?'.
 std::string utf8ToCp860(std::string_view text) {
     std::string out;
     std::size_t at = 0;
@@ -95,6 +94,28 @@ std::string utf8ToCp860(std::string_view text) {
         out += byte < 0 ? '?' : static_cast<char>(byte);
     }
     return out;
+}
+
+std::string readable(std::string_view word, int longest) {
+    constexpr int escapeColumns = 4;
+    std::string shown;
+    int columns = 0;
+    for (std::size_t at = 0; at < word.size();) {
+        const std::size_t start = at;
+        const std::optional<char32_t> character = nextCodepoint(word, at);
+        const bool text = character && *character >= 0x20 && (*character < 0x7F || *character >= 0xA0);
+        columns += text ? 1 : escapeColumns;
+        if (columns > longest) return shown + "...";
+        if (text) {
+            shown += word.substr(start, at - start);
+        } else {
+            static constexpr char digits[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(word[start]);
+            shown += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
+            at = start + 1;
+        }
+    }
+    return shown;
 }
 
 std::string cp860ToUtf8(std::string_view text) {

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "platform/codepage/codepage.hpp"
 #include "platform/display/font.hpp"
 
 namespace quatro {
@@ -210,7 +212,8 @@ int Display::drawMacro(std::string_view commands) {
         if (c == ';' || c == ' ') continue;
         const std::size_t move = letters.find(c);
         if (move == std::string_view::npos) {
-            throw std::invalid_argument("drawing macro \"" + std::string(commands) + "\": unknown command '" + c + "'");
+            throw std::invalid_argument("drawing macro: unknown command '" + readable(commands.substr(at - 1, 1)) +
+                                        "' (character " + std::to_string(at) + ")");
         }
         int count = 0;
         bool counted = false;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace quatro {
@@ -17,6 +16,8 @@ constexpr std::size_t oddLinesOffset = 0x2000;
 constexpr std::size_t bytesPerLine = 80;
 // The last byte used is the end of scan line 199, in the odd half.
 constexpr std::size_t memoryUsed = oddLinesOffset + (Display::height / 2) * bytesPerLine;
+// A saved screen is 16 KiB; a file over 64 KiB, a whole segment, is none.
+constexpr std::uintmax_t largestFile = 65536;
 
 std::size_t lineStart(int y) {
     return (y % 2 == 0 ? 0 : oddLinesOffset) + static_cast<std::size_t>(y / 2) * bytesPerLine;
@@ -86,9 +87,17 @@ void savePicture(const Display& display, const std::filesystem::path& file) {
 void loadPicture(const std::filesystem::path& file, Display& display) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) throw PictureError(file.string() + ": no such picture file");
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > largestFile) {
+        throw PictureError(file.string() + ": too large for a saved screen (" + std::to_string(size) +
+                           " bytes, at most " + std::to_string(largestFile) + ")");
+    }
+    // The header and the screen's memory are all there is to read.
+    std::vector<std::uint8_t> bytes(headerSize + memorySize);
     std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad() || !in.is_open()) throw PictureError(file.string() + ": cannot be read");
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || !in.is_open() || error) throw PictureError(file.string() + ": cannot be read");
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     decodePicture(bytes, display, file.string());
 }
 

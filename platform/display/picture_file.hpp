@@ -27,8 +27,9 @@ std::vector<std::uint8_t> encodePicture(const Display& display);
 void decodePicture(const std::vector<std::uint8_t>& bytes, Display& display, const std::string& source);
 
 void savePicture(const Display& display, const std::filesystem::path& file);
-// Throws PictureError naming the file when it is missing, unreadable, too
-// short or not a saved screen; the display is then unchanged.
+// Reads no more than the header and the screen's memory. Throws PictureError
+// naming the file when it is missing, unreadable, too short, over 64 KiB or
+// not a saved screen; the display is then unchanged.
 void loadPicture(const std::filesystem::path& file, Display& display);
 
 }  // namespace quatro

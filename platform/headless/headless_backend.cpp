@@ -14,21 +14,21 @@ namespace quatro {
 
 namespace {
 
-constexpr int wavSampleRate = 44100;
+// How often the sound is recorded and the schedule trimmed.
+constexpr ProgramTime keepUpEvery = nanosecondsPerSecond;
 
-// 16-bit samples: a WAV file's 32-bit sizes hold about 13.5 hours of them.
-constexpr double longestWavSamples = (4294967295.0 - 36) / 2;
+// The samples that have wholly passed by t.
+std::int64_t samplesBefore(ProgramTime t) {
+    return t / nanosecondsPerSecond * SoundRecording::sampleRate +
+           t % nanosecondsPerSecond * SoundRecording::sampleRate / nanosecondsPerSecond;
+}
 
-void writeAudio(const Speaker& speaker, ProgramTime end, const std::filesystem::path& file) {
-    const double wanted = static_cast<double>(end) * wavSampleRate / nanosecondsPerSecond;
-    if (wanted > longestWavSamples) {
+// The file, once it is known to hold a run of `longest`.
+const std::filesystem::path& fileFor(const std::filesystem::path& file, ProgramTime longest) {
+    if (samplesBefore(longest) > WavWriter::mostSamples) {
         throw std::runtime_error(file.string() + ": the run's sound is too long for a WAV file (over 13 hours)");
     }
-    const auto count = static_cast<std::size_t>(wanted);
-    std::vector<std::int16_t> samples(count);
-    SquareWave wave(wavSampleRate);
-    wave.render(speaker, samples);
-    writeWav(file.string(), samples, wavSampleRate);
+    return file;
 }
 
 }  // namespace
@@ -45,14 +45,53 @@ std::string screenText(const Display& display) {
     return text;
 }
 
-HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out)
-    : commands_(std::move(commands)), out_(out) {}
+SoundRecording::SoundRecording(const std::filesystem::path& file, ProgramTime longest)
+    : writer_(fileFor(file, longest), sampleRate) {}
+
+void SoundRecording::record(const Speaker& speaker, ProgramTime until) {
+    // In pieces, so that a long wait does not gather its samples all at once.
+    constexpr std::int64_t piece = 65536;
+    std::vector<std::int16_t> samples;
+    for (std::int64_t wanted = samplesBefore(until); written_ < wanted;) {
+        samples.resize(static_cast<std::size_t>(std::min(piece, wanted - written_)));
+        wave_.render(speaker, samples);
+        writer_.append(samples);
+        written_ += std::ssize(samples);
+    }
+}
+
+void SoundRecording::finish(const Speaker& speaker, ProgramTime end) {
+    record(speaker, end);
+    writer_.finish();
+}
+
+HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out,
+                                 const std::filesystem::path& audioFile)
+    : commands_(std::move(commands)), out_(out) {
+    if (audioFile.empty()) return;
+    // The run ends within an operation of its last wait.
+    ProgramTime waits = 0;
+    for (const ScriptCommand& command : commands_) waits += command.duration;
+    recording_.emplace(audioFile, waits);
+}
 
 ProgramTime HeadlessBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
     // Nobody is there to type: a wait for a key lasts to the end of the script's wait.
     if (untilKey) now = std::max(now, deadline_);
+    keepUp(machine.speaker(), now);
     runDue(machine, now);
     return now;
+}
+
+void HeadlessBackend::keepUp(Speaker& speaker, ProgramTime now) {
+    if (now < nextKeepUp_) return;
+    nextKeepUp_ = now + keepUpEvery;
+    if (recording_) recording_->record(speaker, now);
+    speaker.forget(recording_ ? recording_->cursor() : now);
+}
+
+void HeadlessBackend::finishSound(const Speaker& speaker, ProgramTime end) {
+    if (recording_) recording_->finish(speaker, end);
 }
 
 void HeadlessBackend::runDue(Machine& machine, ProgramTime now) {
@@ -65,6 +104,8 @@ void HeadlessBackend::runDue(Machine& machine, ProgramTime now) {
                 for (const auto& key : command.keys) machine.typeKey(key);
                 break;
             case ScriptCommand::Kind::wait:
+                // From the previous deadline, not from `now`, which may lie an
+                // operation past it: the overshoots would add up.
                 deadline_ += command.duration;
                 break;
             case ScriptCommand::Kind::shot:
@@ -101,35 +142,28 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
         err << "quatro: " << error.what() << '\n';
         return 2;
     }
-    Machine::Options machineOptions = options.machine;
-    if (script.startTimeOfDay && !options.startTimeFixed) machineOptions.startTimeOfDay = *script.startTimeOfDay;
-    HeadlessBackend backend(std::move(script.commands), out);
-    Machine machine(backend, machineOptions);
     // A picture that cannot be read or written, or a sound file that cannot
     // be written, ends the run with its message.
-    const auto failed = [&err](const std::runtime_error& error) {
+    Machine::Options machineOptions = options.machine;
+    if (script.startTimeOfDay && !options.startTimeFixed) machineOptions.startTimeOfDay = *script.startTimeOfDay;
+    try {
+        HeadlessBackend backend(std::move(script.commands), out, options.audioFile);
+        Machine machine(backend, machineOptions);
+        int status = 0;
+        try {
+            // The commands before the first wait act before the game starts.
+            backend.wait(machine, 0, false);
+            game(machine);
+            backend.finish(machine);
+        } catch (const ProgramExit& exit) {
+            status = exit.status;
+        }
+        backend.finishSound(machine.speaker(), std::max(machine.now(), backend.reached()));
+        return status;
+    } catch (const std::runtime_error& error) {
         err << "quatro: " << error.what() << '\n';
         return 1;
-    };
-    int status = 0;
-    try {
-        // The commands before the first wait act before the game starts.
-        backend.wait(machine, 0, false);
-        game(machine);
-        backend.finish(machine);
-    } catch (const ProgramExit& exit) {
-        status = exit.status;
-    } catch (const std::runtime_error& error) {
-        status = failed(error);
     }
-    if (!options.audioFile.empty()) {
-        try {
-            writeAudio(machine.speaker(), std::max(machine.now(), backend.reached()), options.audioFile);
-        } catch (const std::runtime_error& error) {
-            status = failed(error);
-        }
-    }
-    return status;
 }
 
 }  // namespace quatro

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "platform/display/display.hpp"
 #include "platform/machine/machine.hpp"
 #include "platform/headless/script.hpp"
+#include "platform/headless/wav_file.hpp"
+#include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
 
@@ -27,12 +30,40 @@ struct HeadlessOptions {
 // anything else "#".
 std::string screenText(const Display& display);
 
+// The speaker's sound rendered as the run goes and streamed to a WAV file,
+// so that neither the samples nor the speaker's schedule pile up.
+class SoundRecording {
+public:
+    static constexpr int sampleRate = 44100;
+
+    // Creates the file for a run of at most `longest` on the program clock;
+    // throws std::runtime_error naming it when it cannot be written or the
+    // run would be too long for it (and then creates nothing).
+    SoundRecording(const std::filesystem::path& file, ProgramTime longest);
+    // Writes the samples that have wholly passed by `until`: what sounds
+    // before the present never changes.
+    void record(const Speaker& speaker, ProgramTime until);
+    // Where the samples written end: the speaker must keep what follows.
+    ProgramTime cursor() const { return wave_.cursor(); }
+    // Writes the rest up to `end` and completes the file.
+    void finish(const Speaker& speaker, ProgramTime end);
+
+private:
+    SquareWave wave_{sampleRate};
+    WavWriter writer_;
+    std::int64_t written_ = 0;
+};
+
 // No window and no audio device: the script drives the run. The clock of
 // work runs as fast as the host allows; the script's commands run when the
-// program clock reaches the end of the wait before them.
+// program clock reaches the end of the wait before them. Each wait ends at
+// the end of the one before plus its length, so a command runs at the sum of
+// the waits before it (within the one operation that passes it).
 class HeadlessBackend : public Backend {
 public:
-    HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out);
+    // With an audio file, records the sound to it (see SoundRecording).
+    HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out,
+                    const std::filesystem::path& audioFile = {});
 
     // Throws ProgramExit{0} when the script has ended.
     ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
@@ -42,8 +73,13 @@ public:
     // The latest program time the script has seen; the run may end inside a
     // wait, before the machine's clock has moved there.
     ProgramTime reached() const { return reached_; }
+    // Once the run has ended at `end`: completes the audio file, if any.
+    void finishSound(const Speaker& speaker, ProgramTime end);
 
 private:
+    // Every second of the program clock: records what has sounded and lets
+    // the speaker forget what no one needs any more.
+    void keepUp(Speaker& speaker, ProgramTime now);
     void runDue(Machine& machine, ProgramTime now);
     void output(const ScriptCommand& command, const Display& display);
 
@@ -51,14 +87,17 @@ private:
     std::size_t next_ = 0;
     ProgramTime deadline_ = 0;  // where the current wait ends
     ProgramTime reached_ = 0;
+    ProgramTime nextKeepUp_ = 0;
     std::ostream& out_;
+    std::optional<SoundRecording> recording_;
 };
 
 // Runs `game` on a headless machine under the script. Returns the exit
 // status: 0 when the script or the game has ended, 2 (with a message naming
 // the line, and nothing run) when the script has a bad line, or the status of
 // a ProgramExit thrown by the game; 1 with its message when a picture cannot
-// be read or written, or the sound file cannot be written.
+// be read or written, or the sound file cannot be written or would be too
+// long (nothing run; a sound file begun is removed).
 int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
                 const std::function<void(Machine&)>& game, std::ostream& out, std::ostream& err);
 

@@ -1,6 +1,7 @@
 #include "platform/headless/script.hpp"
 
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -33,7 +34,7 @@ std::vector<std::string> parseKeys(std::string_view text, int line) {
         if (close == std::string_view::npos) throw ScriptError(line, "\"{\" without \"}\" (write \"{{\" for a \"{\")");
         const std::string_view name = text.substr(brace + 1, close - brace - 1);
         const NamedKey* named = findNamedKey(name);
-        if (named == nullptr) throw ScriptError(line, "unknown key {" + std::string(name) + "}");
+        if (named == nullptr) throw ScriptError(line, "unknown key {" + readable(name) + "}");
         keys.push_back(named->key);
         at = close + 1;
     }
@@ -41,8 +42,11 @@ std::vector<std::string> parseKeys(std::string_view text, int line) {
     return keys;
 }
 
-// Bounded so that the program clock, in nanoseconds, cannot overflow.
+// Bounded so that the program clock, in nanoseconds, cannot overflow: a wait
+// lasts at most a day, and the waits add up to at most half of what the clock
+// holds (about 146 years), which leaves the game room to run past the last.
 constexpr double longestWait = 86400;
+constexpr ProgramTime longestScript = std::numeric_limits<ProgramTime>::max() / 2;
 
 std::string writtenKey(const std::string& key) {
     for (const NamedKey& named : namedKeys()) {
@@ -95,7 +99,7 @@ ScriptCommand parseLine(std::string_view text, int line) {
         if (space != std::string_view::npos) throw ScriptError(line, "text takes nothing after it");
         command.kind = ScriptCommand::Kind::text;
     } else {
-        throw ScriptError(line, "unknown command \"" + std::string(word) + "\"");
+        throw ScriptError(line, "unknown command \"" + readable(word) + "\"");
     }
     return command;
 }
@@ -125,7 +129,10 @@ std::string scriptLine(const ScriptCommand& command) {
 std::string timeLine(double startTimeOfDay) { return "time " + formatTimeOfDay(startTimeOfDay); }
 
 Script parseScript(std::string_view text) {
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
     Script script;
+    ProgramTime waited = 0;
     int line = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
@@ -133,10 +140,10 @@ Script parseScript(std::string_view text) {
         std::string_view content = text.substr(start, end - start);
         start = end + 1;
         ++line;
-        if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-        const std::size_t first = content.find_first_not_of(" \t");
+        // Blanks at either end, and the CR of a CRLF line end, are not part of the line.
+        const std::size_t first = content.find_first_not_of(" \t\r");
         if (first == std::string_view::npos || content[first] == '#') continue;
-        content = content.substr(first);
+        content = content.substr(first, content.find_last_not_of(" \t\r") + 1 - first);
         if (content.starts_with("time ")) {
             const std::optional<double> time = parseTimeOfDay(content.substr(5));
             if (!time) throw ScriptError(line, "time needs HH:MM:SS");
@@ -146,7 +153,9 @@ Script parseScript(std::string_view text) {
             script.startTimeOfDay = time;
             continue;
         }
-        script.commands.push_back(parseLine(content, line));
+        const ScriptCommand& command = script.commands.emplace_back(parseLine(content, line));
+        waited += command.duration;
+        if (waited > longestScript) throw ScriptError(line, "the waits add up to more than 146 years");
     }
     return script;
 }

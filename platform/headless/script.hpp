@@ -16,7 +16,9 @@ namespace quatro {
 //   wait SECONDS   let the program run that long on its own clock (at most a day)
 //   shot FILE      write the screen to a PNG file
 //   text           print the screen's text grid
-// Blank lines and lines starting with "#" are skipped.
+// Blank lines and lines starting with "#" are skipped; blanks at either end
+// of a line, CRLF line ends and a UTF-8 byte-order mark at the start are
+// accepted. The waits add up to at most about 146 years.
 struct ScriptCommand {
     enum class Kind { keys, wait, shot, text };
     Kind kind = Kind::text;
@@ -38,7 +40,8 @@ public:
 };
 
 // Reads the whole script, so that nothing runs when any line is bad.
-// Throws ScriptError naming the first line it cannot read.
+// Throws ScriptError naming the first line it cannot read, with any word
+// of it shown cut short and with its control bytes written out.
 Script parseScript(std::string_view text);
 
 // The line (without its end) that parseScript reads back as the command:

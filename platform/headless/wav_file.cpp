@@ -1,14 +1,16 @@
 #include "platform/headless/wav_file.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace quatro {
 
 namespace {
+
+constexpr std::uint32_t bytesPerSample = 2;
 
 // RIFF fields are little-endian whatever the host.
 void put16(std::string& out, std::uint32_t value) {
@@ -21,20 +23,10 @@ void put32(std::string& out, std::uint32_t value) {
     put16(out, value >> 16);
 }
 
-[[noreturn]] void fail(const std::string& file) {
-    throw std::runtime_error("cannot write " + file + ": " + std::strerror(errno));
-}
-
-}  // namespace
-
-void writeWav(const std::string& file, std::span<const std::int16_t> samples, int sampleRate) {
-    constexpr std::uint32_t bytesPerSample = 2;
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * bytesPerSample);
+// The header of a file of `dataBytes` bytes of samples.
+std::string header(std::uint32_t dataBytes, int sampleRate) {
     const auto rate = static_cast<std::uint32_t>(sampleRate);
-
-    std::string bytes;
-    bytes.reserve(44 + dataBytes);
-    bytes += "RIFF";
+    std::string bytes = "RIFF";
     put32(bytes, 36 + dataBytes);
     bytes += "WAVEfmt ";
     put32(bytes, 16);  // size of the format chunk
@@ -46,17 +38,58 @@ void writeWav(const std::string& file, std::span<const std::int16_t> samples, in
     put16(bytes, 16);                     // bits a sample
     bytes += "data";
     put32(bytes, dataBytes);
+    return bytes;
+}
+
+[[noreturn]] void fail(const std::filesystem::path& file) {
+    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+WavWriter::WavWriter(std::filesystem::path file, int sampleRate)
+    : file_(std::move(file)), sampleRate_(sampleRate), out_(std::fopen(file_.c_str(), "wb"), std::fclose) {
+    if (!out_) fail(file_);
+    // The sizes stay zero until finish().
+    write(header(0, sampleRate_));
+}
+
+WavWriter::~WavWriter() {
+    if (out_) discard();
+}
+
+void WavWriter::append(std::span<const std::int16_t> samples) {
+    if (samples_ + std::ssize(samples) > mostSamples) {
+        throw std::runtime_error(file_.string() + ": the run's sound is too long for a WAV file (over 13 hours)");
+    }
+    std::string bytes;
+    bytes.reserve(samples.size() * bytesPerSample);
     for (const std::int16_t sample : samples) {
         put16(bytes, static_cast<std::uint16_t>(sample));
     }
+    write(bytes);
+    samples_ += std::ssize(samples);
+}
 
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
-    if (!out) {
-        fail(file);
+void WavWriter::finish() {
+    if (std::fseek(out_.get(), 0, SEEK_SET) != 0) fail(file_);
+    write(header(static_cast<std::uint32_t>(samples_ * bytesPerSample), sampleRate_));
+    if (std::fclose(out_.release()) != 0) {
+        const int closeError = errno;
+        discard();
+        errno = closeError;
+        fail(file_);
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() || std::fflush(out.get()) != 0) {
-        fail(file);
-    }
+}
+
+void WavWriter::discard() {
+    out_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(file_, ignored);
+}
+
+void WavWriter::write(const std::string& bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_.get()) != bytes.size()) fail(file_);
 }
 
 }  // namespace quatro

@@ -19,7 +19,8 @@ ProgramTime fillCost(int painted) { return cost::fill + cost::fillPerPixel * pai
 
 }  // namespace
 
-Machine::Machine(Backend& backend, Options options) : backend_(backend), options_(std::move(options)) {}
+Machine::Machine(Backend& backend, Options options)
+    : backend_(backend), options_(std::move(options)), speaker_(options_.speed) {}
 
 // --- display
 

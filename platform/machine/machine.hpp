@@ -24,7 +24,7 @@ class Machine {
 public:
     struct Options {
         double startTimeOfDay = 0;  // seconds since midnight at program time 0
-        double speed = 1;           // costs are divided by this
+        double speed = 1;           // costs, and the lengths of sounds, are divided by this
         // Where pictures are looked for after the current directory.
         std::vector<std::filesystem::path> pictureDirectories;
     };

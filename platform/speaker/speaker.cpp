@@ -51,9 +51,12 @@ public:
         return value;
     }
     int dots() {
+        // Bounded as numbers are: more dots are read but lengthen the note no
+        // further, so that its length stays far inside the program clock.
+        constexpr int mostDots = 16;
         int count = 0;
         while (takeIf('.')) {
-            ++count;
+            count = std::min(count + 1, mostDots);
         }
         return count;
     }
@@ -77,7 +80,7 @@ ProgramTime Speaker::playMusic(std::string_view macro, ProgramTime now, const Wa
         const std::optional<int> length = reader.number();
         const int l = length && inRange(*length, 1, 64) ? *length : macro_.length;
         const double seconds = 240.0 / (macro_.tempo * l) * std::pow(1.5, reader.dots());
-        const ProgramTime duration = fromSeconds(seconds);
+        const ProgramTime duration = fromSeconds(seconds / speed_);
         // Rests are always full length; notes sound for their articulation.
         const ProgramTime sounding = rest ? duration : duration * macro_.articulationEighths / 8;
         const ProgramTime end = enqueue(frequency, duration, sounding, now, wait);
@@ -150,11 +153,11 @@ int Speaker::queuedNotes(ProgramTime now) const {
 }
 
 ProgramTime Speaker::playTone(double frequency, double ticks, ProgramTime now) {
-    return addTone(frequency, now, now + fromSeconds(ticks / ticksPerSecond));
+    return addTone(frequency, now, now + fromSeconds(ticks / ticksPerSecond / speed_));
 }
 
 ProgramTime Speaker::beep(ProgramTime now) {
-    return addTone(800, now, now + milliseconds(250));
+    return addTone(800, now, now + fromSeconds(0.25 / speed_));
 }
 
 std::vector<ToneSpan> Speaker::spans(ProgramTime from, ProgramTime to) const {

@@ -34,6 +34,10 @@ public:
     // (the machine's wait: it pumps events, presents and sleeps).
     using Wait = std::function<ProgramTime(ProgramTime until)>;
 
+    // Everything it plays lasts 1/speed as long, at the same pitch: the
+    // music keeps step with the game's work, which the speed divides alike.
+    explicit Speaker(double speed = 1) : speed_(speed) {}
+
     // Plays a macro at `now`, with mode, tempo, octave, length and articulation
     // carried over from the previous call (initially tempo 120, length 4,
     // octave 4, normal articulation, foreground). In background mode the notes
@@ -88,6 +92,7 @@ private:
     int waitingLocked(ProgramTime now) const;
     double frequencyAtLocked(ProgramTime t) const;
 
+    double speed_;
     MacroState macro_;
     // The schedule, shared with the audio thread: guarded by mutex_.
     mutable std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include "screens/title.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +107,22 @@ TEST_F(TitleTest, BallAndSparksStayInTheirBandAndLeaveTheScreenAsItWas) {
     EXPECT_GT(mostChanged, 100u) << "the ball and its sparks were on the screen";
 }
 
+// The title never reseeds: its first sparks fly where the generator's
+// start-up sequence (.1213501, .651861, .8688611, .7297624) puts them.
+TEST_F(TitleTest, FirstSparksFollowTheStartUpSequence) {
+    drawTitleScreen(session);
+    Display expected = display();
+    const double x = 65;
+    const double y = 110 + 25 * std::sin(x);
+    const double a = 50 * .1213501, b = 30 * .651861, c = 50 * .8688611, d = 30 * .7297624;
+    for (const auto& [px, py] : {std::pair{x, y}, {x - a, y - b}, {x - c, y - d}, {x + a, y + d}})
+        expected.placeBlock(px, py, session.ballImage);
+    bool seen = false;
+    backend.onWait = [&](Machine& m) { seen = seen || m.display().pixels() == expected.pixels(); };
+    ASSERT_FALSE(animationStep(session, x));
+    EXPECT_TRUE(seen) << "the ball and its three sparks at the start-up draws";
+}
+
 TEST_F(TitleTest, KeyDuringTheBannerEndsItAfterOneStepWithoutMusic) {
     backend.keyAt(fromSeconds(0.1), "a");
     backend.keyAt(fromSeconds(0.1), "b");
@@ -122,25 +139,47 @@ TEST_F(TitleTest, KeyWithoutACharacterEndsIt) {
     EXPECT_TRUE(runUntil(30));
 }
 
-TEST_F(TitleTest, ThemeCyclesWhileTheTitleRuns) {
+// The music's tempo follows the speed as the game's work does, so the title
+// polls the theme as often, in notes, at every speed the command line allows.
+class TitleAtSpeed : public ::testing::TestWithParam<double> {};
+
+TEST_P(TitleAtSpeed, ThemeKeepsCyclingWhileTheTitleRuns) {
+    const double speed = GetParam();
+    ScriptedBackend backend(fromSeconds(64 / speed));
+    Machine::Options options;
+    options.speed = speed;
+    Machine machine(backend, options);
+    Session session(machine);
+    makeImages(session);
     std::vector<int> phases;
     backend.onWait = [&](Machine&) {
         if (phases.empty() ? session.musicPhase != 1 : session.musicPhase != phases.back())
             phases.push_back(session.musicPhase);
     };
-    ASSERT_FALSE(runUntil(20));
-    ASSERT_GE(phases.size(), 4u);
-    EXPECT_EQ(std::vector<int>(phases.begin(), phases.begin() + 4), (std::vector<int>{2, 3, 1, 2}));
-    auto spans = machine.speaker().spans(0, machine.now());
-    ProgramTime t = -1;
-    for (const ToneSpan& span : spans)
-        if (span.frequency > 0 && t < 0) t = span.start;
+    ASSERT_THROW(runTitle(session), ProgramExit);
+    // 64 s at speed 1 hold four rounds of the theme, its three parts each.
+    ASSERT_GE(phases.size(), 12u);
+    for (std::size_t i = 0; i < phases.size(); ++i) ASSERT_EQ(phases[i], static_cast<int>(i + 1) % 3 + 1) << i;
+    const auto spans = machine.speaker().spans(0, machine.now());
+    // Part 1 waits for the queue to run empty: it starts with the next sound.
+    const auto nextSound = [&](ProgramTime from) {
+        for (const ToneSpan& span : spans)
+            if (span.frequency > 0 && span.start >= from) return span.start;
+        return ProgramTime{-1};
+    };
+    ProgramTime t = nextSound(0);
     ASSERT_GT(t, 0) << "the theme starts with the animation";
-    t = test_support::expectNotes(spans, t, test_support::themePart1Notes(), 200, "part 1");
-    t = test_support::expectNotes(spans, t, test_support::themePart2Notes(), 200, "part 2");
-    t = test_support::expectNotes(spans, t, test_support::themePart3Notes(), 200, "part 3");
-    test_support::expectNotes(spans, t, test_support::themePart2Notes(), 200, "part 1 again, its opening");
+    const double tempo = 200 * speed;
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        t = test_support::expectNotes(spans, t, test_support::themePart1Notes(), tempo, "part 1");
+        t = test_support::expectNotes(spans, t, test_support::themePart2Notes(), tempo, "part 2");
+        t = test_support::expectNotes(spans, t, test_support::themePart3Notes(), tempo, "part 3");
+        t = nextSound(t);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TitleAtSpeed, ::testing::Values(0.01, 0.25, 0.5, 1.0, 2.0, 1000.0));
 
 TEST(StartUp, LoadsTheTablesAndLeavesForTheMenu) {
     ScriptedBackend backend(fromSeconds(30));

@@ -275,6 +275,25 @@ TEST(DrawMacro, ReturnsTheLinesDrawnAndRefusesUnknownCommands) {
     EXPECT_THROW(display.drawMacro("R3;X2"), std::invalid_argument);
 }
 
+TEST(DrawMacro, ABadCommandIsNamedInAShortLine) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"R3;X2", "unknown command 'X' (character 4)"},
+        {std::string("R1\0U", 4), "unknown command '\\x00' (character 3)"},
+        {std::string(100000, 'R') + "\xC3\xA7", "unknown command '\\xc3' (character 100001)"},
+    };
+    for (const auto& [macro, complaint] : cases) {
+        Display display;
+        try {
+            display.drawMacro(macro);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(complaint), std::string::npos) << message;
+            EXPECT_LT(message.size(), 80u) << message;
+        }
+    }
+}
+
 TEST(DrawMacro, TheMenuFrameIsTheOutlineOfItsRectangle) {
     Display display;
     display.setPixel(60, 50);

@@ -119,6 +119,8 @@ TEST_F(PictureFile, BadFilesAreRefusedNamingTheFileAndWhatIsWrongAndTheScreenSta
         {"TEXT", [](auto& b) { b[0] = 'P'; }, "not a saved screen"},
         {"MONO", [](auto& b) { b[2] = 0xB0; }, "0xB000"},
         {"OFFSET", [](auto& b) { b[3] = 0x10; }, "0x10"},
+        // Far larger than any saved screen: refused before it is read.
+        {"HUGE", [](auto& b) { b.resize(65537); }, "too large"},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = good;
@@ -138,6 +140,15 @@ TEST_F(PictureFile, BadFilesAreRefusedNamingTheFileAndWhatIsWrongAndTheScreenSta
         EXPECT_EQ(display.pixels(), before) << c.name;
         EXPECT_EQ(display.changeCount(), changes) << c.name;
     }
+}
+
+TEST_F(PictureFile, AFileOfUpTo64KiBLoadsFromItsFirstBytes) {
+    const Display original = patterned(1);
+    std::vector<std::uint8_t> bytes = encodePicture(original);
+    bytes.resize(65536, 0xFF);
+    Display loaded;
+    loadPicture(write("PADDED", bytes), loaded);
+    EXPECT_EQ(loaded.pixels(), original.pixels());
 }
 
 TEST_F(PictureFile, AMissingFileIsRefusedNamingItAndTheScreenStays) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "testing/file_bytes.hpp"
 #include "testing/png_reading.hpp"
 #include "testing/temporary_directory.hpp"
+#include "platform/clock/pace.hpp"
+#include "platform/display/picture_file.hpp"
 
 namespace quatro {
 namespace {
@@ -143,6 +146,75 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
 using quatro::test_support::fileBytes;
 using quatro::test_support::readPng;
 
+// Lines as editors write them: with blanks at the end, CRLF line ends, and a
+// UTF-8 byte-order mark at the start of the file. A blank that ends a keys
+// line is dropped too: {Space} types one there.
+TEST(ScriptLines, ReadTheSameWithTrailingBlanksCrlfAndAByteOrderMark) {
+    const std::string plain = "keys ab\nwait 1.5\ntext\nshot a.png\n";
+    for (const std::string& variant : {std::string("keys ab \nwait 1.5 \ntext\t\nshot a.png  \n"),
+                                       std::string("keys ab\r\nwait 1.5\r\ntext\r\nshot a.png\r\n"),
+                                       std::string("keys ab \t\r\nwait 1.5 \r\ntext \r\nshot a.png \r\n"),
+                                       "\xEF\xBB\xBF" + plain}) {
+        SCOPED_TRACE(variant);
+        const auto expected = parseScript(plain).commands;
+        const auto commands = parseScript(variant).commands;
+        ASSERT_EQ(commands.size(), expected.size());
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            EXPECT_EQ(commands[i].kind, expected[i].kind) << i;
+            EXPECT_EQ(commands[i].keys, expected[i].keys) << i;
+            EXPECT_EQ(commands[i].duration, expected[i].duration) << i;
+            EXPECT_EQ(commands[i].file, expected[i].file) << i;
+        }
+    }
+}
+
+// The program clock holds about 292 years of nanoseconds; a script's waits
+// may add up to half of that, leaving the game room to run past the last.
+TEST(ScriptLines, WaitsAddUpToAtMostHalfWhatTheClockHolds) {
+    std::string script;
+    for (int day = 1; day <= 53375; ++day) script += "wait 86400\n";
+    EXPECT_EQ(parseScript(script).commands.size(), 53375u);
+    script += "wait 86400\n";
+    try {
+        parseScript(script);
+        FAIL() << "accepted";
+    } catch (const ScriptError& error) {
+        EXPECT_NE(std::string(error.what()).find("line 53376"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("add up"), std::string::npos) << error.what();
+    }
+}
+
+// A bad word is shown cut to a readable length, with bytes that are not
+// text (NUL among them) written out, in one line.
+TEST(ScriptLines, MessagesShowABadWordReadably) {
+    struct Case {
+        std::string line;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {std::string(1000000, 'x'), "\"xxxxxxxxxxxxxxxxxxxxxxxx...\""},
+        {"keys {" + std::string(1000000, 'y') + "}", "{yyyyyyyyyyyyyyyyyyyyyyyy...}"},
+        {std::string("ke\0ys ab", 8), "\"ke\\x00ys\""},
+        {std::string("keys {Re\0turn}", 15), "{Re\\x00turn}"},
+        {"jump\x1b[2J", "\"jump\\x1b[2J\""},
+        // Cut between characters, not inside one; bytes that are no UTF-8 written out.
+        {std::string(23, 'a') + "\xC3\xA7\xC3\xA7", "\"" + std::string(23, 'a') + "\xC3\xA7...\""},
+        {std::string(1000, '\x84'), "unknown command \"\\x84\\x84\\x84\\x84\\x84\\x84...\""},
+        {"\xC3(\xC2\x85", "unknown command \"\\xc3(\\xc2\\x85\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(runHeadless({}, c.line + "\n", [](Machine&) {}, out, err), 2);
+        const std::string message = err.str();
+        EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+        EXPECT_LT(message.size(), 100u) << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line";
+    }
+}
+
+
 // Echoes typed keys as text until Return, then marks three pixels and waits
 // for keys for ever, playing a note for each; the script ends the run.
 void echoGame(Machine& m, int mode) {
@@ -254,6 +326,47 @@ TEST(ScriptTime, SetsTheStartTimeUnlessTheCommandLineGaveOne) {
     }
 }
 
+// Each wait ends at the previous one's end plus its length, so a command runs
+// at the sum of the waits before it, reached within the one operation that
+// passes it, however many waits there are.
+TEST_F(HeadlessRun, WaitsEndAtTheSumOfTheWaitsBeforeThem) {
+    std::string script;
+    for (int i = 0; i < 100; ++i) script += "wait 0.1\n";
+    script += "keys x\nwait 1\n";
+    for (const int counts : {3, 90, 280}) {  // operations of 0.75, 22.5 and 70 ms
+        SCOPED_TRACE(counts);
+        const ProgramTime operation = cost::pauseCount * counts;
+        ProgramTime typedAt = -1;
+        const auto game = [&](Machine& m) {
+            while (m.keyboard().empty()) m.pauseCount(counts);
+            typedAt = m.now();
+            for (;;) m.pauseCount(counts);
+        };
+        EXPECT_EQ(runHeadless({}, script, game, out, err), 0) << err.str();
+        EXPECT_GE(typedAt, fromSeconds(10.0));
+        EXPECT_LT(typedAt, fromSeconds(10.0) + operation);
+    }
+}
+
+TEST_F(HeadlessRun, APictureFarLargerThanASavedScreenEndsTheRunNamingIt) {
+    const auto big = directory / "BIGPICTURE";
+    const std::vector<std::uint8_t> screen = encodePicture(Display());
+    std::ofstream(big, std::ios::binary).write(reinterpret_cast<const char*>(screen.data()),
+                                               static_cast<std::streamsize>(screen.size()));
+    std::filesystem::resize_file(big, std::uintmax_t{1} << 30);  // a saved screen, then 1 GiB of nothing
+    HeadlessOptions options;
+    options.machine.pictureDirectories = {directory.path()};
+    bool loaded = false;
+    const auto game = [&](Machine& m) {
+        m.loadScreenImage("BIGPICTURE");
+        loaded = true;
+    };
+    EXPECT_EQ(runHeadless(options, "wait 1\n", game, out, err), 1);
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(err.str().find(big.string() + ": too large"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find('\n'), err.str().size() - 1) << "one line";
+}
+
 TEST_F(HeadlessRun, TheGameEndingItselfEndsTheRunAndTheRestShowsTheFinalScreen) {
     std::ostringstream output;
     std::ostringstream errors;
@@ -266,6 +379,42 @@ TEST_F(HeadlessRun, TheGameEndingItselfEndsTheRunAndTheRestShowsTheFinalScreen) 
         output, errors);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(output.str().substr(0, 12), "--- screen\nq");
+}
+
+// Five minutes of music: by their end the speaker has forgotten the first,
+// with or without a sound file, which has them all.
+TEST_F(HeadlessRun, TheSpeakerForgetsWhatHasPlayed) {
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "recorded" : "not recorded");
+        HeadlessOptions options;
+        if (recorded) options.audioFile = directory / "minutes.wav";
+        bool checked = false;
+        const auto sounds = [](const Speaker& speaker, double from, double to) {
+            for (const ToneSpan& span : speaker.spans(fromSeconds(from), fromSeconds(to)))
+                if (span.frequency > 0) return true;
+            return false;
+        };
+        const auto game = [&](Machine& m) {
+            for (;;) {
+                m.playMusic("MBT120L4MLCDEFGAB");  // waits for room in the queue
+                if (!checked && m.now() >= fromSeconds(250)) {
+                    EXPECT_FALSE(sounds(m.speaker(), 0, 60)) << "the first minute is forgotten";
+                    EXPECT_TRUE(sounds(m.speaker(), toSeconds(m.now()), toSeconds(m.now()) + 1)) << "the rest plays on";
+                    checked = true;
+                }
+            }
+        };
+        ASSERT_EQ(runHeadless(options, "wait 300\n", game, out, err), 0) << err.str();
+        EXPECT_TRUE(checked);
+        if (recorded) {
+            const std::string wav = fileBytes(options.audioFile);
+            ASSERT_EQ(wav.size(), 44u + 2u * 300u * 44100u);
+            EXPECT_EQ(test_support::littleEndian(wav, 40, 4), 2u * 300u * 44100u);
+            // A note sounds at the start and at the end.
+            EXPECT_NE(wav.find_first_not_of('\0', 44), std::string::npos);
+            EXPECT_NE(wav.substr(wav.size() - 44100).find_first_not_of('\0'), std::string::npos);
+        }
+    }
 }
 
 TEST_F(HeadlessRun, AFileThatCannotBeWrittenEndsTheRunWithItsMessage) {

@@ -71,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Macros, NoteDuration, testing::Values(
     // dots: 3/2, then 9/4
     DurationCase{"MLC.", 0, quarterAt120 * 1.5, quarterAt120 * 1.5},
     DurationCase{"MLC8..", 0, 240.0 / (120 * 8) * 2.25, 240.0 / (120 * 8) * 2.25},
+    // at most 16 dots count, as numbers are bounded: more are read and ignored
+    DurationCase{"C" + std::string(16, '.'), 0, quarterAt120 * std::pow(1.5, 16) * 7 / 8, quarterAt120 * std::pow(1.5, 16)},
+    DurationCase{"C" + std::string(54, '.'), 0, quarterAt120 * std::pow(1.5, 16) * 7 / 8, quarterAt120 * std::pow(1.5, 16)},
     // rests are full length whatever the articulation, and take dots
     DurationCase{"MSP4C", quarterAt120, quarterAt120 * (1 + 3.0 / 4), 2 * quarterAt120},
     DurationCase{"P8.MLC", 240.0 / (120 * 8) * 1.5, 240.0 / (120 * 8) * 1.5 + quarterAt120,
@@ -272,6 +275,26 @@ TEST(Tone, BeepIs800HzForAQuarterSecondAndCutsAToneShort) {
                                      {milliseconds(500), milliseconds(750), 800},
                                      {milliseconds(750), milliseconds(1000), 0}}));
     EXPECT_EQ(speaker.scheduledUntil(), milliseconds(750));
+}
+
+// --- speed
+
+TEST(Speed, DividesTheLengthOfNotesRestsAndTonesNotTheirPitch) {
+    for (const double speed : {0.01, 0.5, 1.0, 4.0, 1000.0}) {
+        SCOPED_TRACE(speed);
+        Speaker speaker(speed);
+        const auto at = [speed](double seconds) { return fromSeconds(seconds / speed); };
+        speaker.playMusic("MBT120L4MLO2AP4", 0, noWait);
+        const ProgramTime toneStart = at(1);
+        EXPECT_EQ(speaker.playTone(1000, 9.1, toneStart), toneStart + at(0.5));
+        EXPECT_EQ(speaker.beep(at(2)), at(2.25));
+        EXPECT_EQ(speaker.spans(0, at(3)), (std::vector<ToneSpan>{{0, at(0.5), 440},
+                                                                  {at(0.5), at(1), 0},
+                                                                  {at(1), at(1.5), 1000},
+                                                                  {at(1.5), at(2), 0},
+                                                                  {at(2), at(2.25), 800},
+                                                                  {at(2.25), at(3), 0}}));
+    }
 }
 
 TEST(Spans, CoverTheAskedStretchWithGapsAsSilence) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -145,10 +146,16 @@ TEST(SquareWave, RendersFromTheCursorSet) {
 using quatro::test_support::fileBytes;
 using quatro::test_support::littleEndian;
 
-TEST(WavFile, IsSixteenBitMonoPcm) {
+TEST(WavFile, IsSixteenBitMonoPcmWrittenPieceByPiece) {
     const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "square_wave_test.wav";
     const std::vector<std::int16_t> samples{0, 1000, -1000, 32767, -32768};
-    writeWav(path.string(), samples, 22050);
+    {
+        WavWriter writer(path, 22050);
+        writer.append(std::span(samples).first(2));
+        writer.append({});
+        writer.append(std::span(samples).subspan(2));
+        writer.finish();
+    }
     const std::string bytes = fileBytes(path);
     std::filesystem::remove(path);
 
@@ -173,11 +180,21 @@ TEST(WavFile, IsSixteenBitMonoPcm) {
 TEST(WavFile, FailureNamesTheFile) {
     const std::string file = "/nonexistent-directory/out.wav";
     try {
-        writeWav(file, std::vector<std::int16_t>{0}, rate);
+        WavWriter writer(file, rate);
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find(file), std::string::npos) << error.what();
     }
+}
+
+TEST(WavFile, LeftUnfinishedIsRemoved) {
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "square_wave_test_unfinished.wav";
+    {
+        WavWriter writer(path, rate);
+        writer.append(std::vector<std::int16_t>(100, 7));
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace
