@@ -75,9 +75,9 @@ std::string usage() {
 }
 
 constexpr quatro::OptionSpec programOptions[] = {
-    quatro::helpOption,    quatro::versionOption,  {"headless"},          {"script", 0, true},
-    {"time", 0, true},     {"audio", 0, true},     {"speed", 0, true},    {"fullscreen"},
-    {"scale", 0, true},    {"volume", 0, true},    {"record", 0, true},
+    quatro::helpOption, quatro::versionOption, {"headless"},        {"script", 0, true},
+    {"time", 0, true},  {"audio", 0, true},    {"speed", 0, true},  {"fullscreen"},
+    {"scale", 0, true}, {"volume", 0, true},   {"record", 0, true},
 };
 
 struct CommandLine {
@@ -87,7 +87,7 @@ struct CommandLine {
     std::filesystem::path audioFile;
     quatro::Speed speed;
     bool fullscreen = false;
-    std::optional<int> scale;   // the window's own when not given
+    std::optional<int> scale;  // the window's own when not given
     std::optional<int> volume;
     std::filesystem::path recordFile;
 };
@@ -96,13 +96,14 @@ int parseWholeNumber(std::string_view text, std::string_view option, int low, in
     const std::optional<int> number = quatro::wholeNumber(text, low, high);
     if (!number) {
         throw quatro::UsageError(std::string(option) + " needs a whole number from " + std::to_string(low) + " to " +
-                         std::to_string(high));
+                                 std::to_string(high));
     }
     return *number;
 }
 
 CommandLine interpret(const quatro::Arguments& arguments) {
-    if (!arguments.operands.empty()) throw quatro::UsageError("unexpected argument '" + arguments.operands.front() + "'");
+    if (!arguments.operands.empty())
+        throw quatro::UsageError("unexpected argument '" + arguments.operands.front() + "'");
     CommandLine line;
     const auto given = [&](std::string_view name) { return arguments.value(name); };
     line.headless = arguments.has("headless");
@@ -195,7 +196,8 @@ int main(int argc, char** argv) {
         return quatro::runScoresCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     }
     const quatro::Arguments arguments = quatro::readArguments(args, programOptions);
-    if (const std::optional<int> status = quatro::answerStandardOptions(arguments, program, usage(), std::cout, std::cerr)) {
+    if (const std::optional<int> status =
+            quatro::answerStandardOptions(arguments, program, usage(), std::cout, std::cerr)) {
         return *status;
     }
     CommandLine line;

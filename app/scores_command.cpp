@@ -16,10 +16,14 @@ namespace {
 // The board after the moves, or the problem with them.
 std::optional<Board> boardAfter(const std::string& moves, std::string& problem) {
     const Replay replay = replayMoves(moves);
-    if (!replay.problem.empty()) problem = replay.problem;
-    else if (replay.won) problem = "the position is already won";
-    else if (moves.size() == static_cast<std::size_t>(boardRows * boardColumns)) problem = "the board is full";
-    else return replay.board;
+    if (!replay.problem.empty())
+        problem = replay.problem;
+    else if (replay.won)
+        problem = "the position is already won";
+    else if (moves.size() == static_cast<std::size_t>(boardRows * boardColumns))
+        problem = "the board is full";
+    else
+        return replay.board;
     return std::nullopt;
 }
 

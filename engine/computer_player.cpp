@@ -196,8 +196,7 @@ bool scoreColumns(const PatternTables& tables, const Board& board, int level, Co
                     for (int pattern = 1; pattern <= patternsPerPlayer - 4 * depth; ++pattern) {
                         const float weight = tables.patternWeight[static_cast<std::size_t>(pattern)];
                         const float penalty = static_cast<float>(2 * depth) * weight;
-                        const int k =
-                            found[static_cast<std::size_t>((player - 1) * patternsPerPlayer + pattern - 1)];
+                        const int k = found[static_cast<std::size_t>((player - 1) * patternsPerPlayer + pattern - 1)];
                         for (int occurrence = 0; occurrence < k; ++occurrence) score = (score + weight) - penalty;
                     }
                 }

@@ -109,7 +109,7 @@ void drawWinningBoard(Display& display) {
 void drawGameScreenPicture(Display& display) {
     display.setScreenMode(1);
     drawScreenFrame(display);
-    outline(display, 3, 27, "R313");  // under the message line
+    outline(display, 3, 27, "R313");          // under the message line
     text(display, 5, 23, "QUATRO EM LINHA");  // over the board, above where pieces start falling
     drawPlayersPanel(display);
     drawKeysPanel(display);

@@ -18,10 +18,10 @@ struct Session {
     Machine& machine;
     GameSettings settings;
     GameInProgress game;
-    PatternTables tables;       // loaded after the title
-    BlockImage pieceImage[3];   // index 1 and 2
+    PatternTables tables;      // loaded after the title
+    BlockImage pieceImage[3];  // index 1 and 2
     BlockImage ballImage;
-    int musicPhase = 1;         // the part of the title theme to queue next
+    int musicPhase = 1;  // the part of the title theme to queue next
 };
 
 }  // namespace quatro

@@ -10,8 +10,7 @@ namespace {
 // theme part starts from, since the parts set none of it themselves.
 constexpr std::string_view themeSettings = "MBT200MLL8O2";
 
-constexpr std::string_view themePart1 =
-    "F.A16O3CFAGFDO2BO3CP4P2O2F.A16O3CFAGFDC2.DO2A-A-2.A-O3DO2A-FP4P2";
+constexpr std::string_view themePart1 = "F.A16O3CFAGFDO2BO3CP4P2O2F.A16O3CFAGFDC2.DO2A-A-2.A-O3DO2A-FP4P2";
 constexpr std::string_view themePart2 = "O2F.A16O3CFAGFDO2BO3CP4";
 constexpr std::string_view themePart3 =
     ">P2CMNG4MLG4D+32ECP8CMNF4MLF4L16E-FE-CO2MLB-G+MNB4MLB4L16B-BB-A-L8FO1CO2E-FP4P2";

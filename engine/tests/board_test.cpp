@@ -11,8 +11,8 @@
 namespace quatro {
 namespace {
 
-const std::set<int> separatorPositions = {1,   8,   15,  22,  29,  36,  43,  50,  58,  66,  74,  82, 90,
-                                          98,  103, 109, 116, 123, 129, 134, 139, 145, 152, 159, 165};
+const std::set<int> separatorPositions = {1,  8,   15,  22,  29,  36,  43,  50,  58,  66,  74,  82, 90,
+                                          98, 103, 109, 116, 123, 129, 134, 139, 145, 152, 159, 165};
 
 std::set<int> positionsHolding(const LinesString& text, char c) {
     std::set<int> positions;

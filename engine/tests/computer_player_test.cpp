@@ -51,14 +51,8 @@ TEST(CountPattern, CountsLeftToRightWithoutOverlap) {
         std::string_view text, pattern;
         int count;
     } cases[] = {
-        {" 1 1 1", " 1 1", 1},
-        {" 1 1 1 1", " 1 1", 2},
-        {"11111", "1111", 1},
-        {"11111111", "1111", 2},
-        {"1111*1111", "1111", 2},
-        {"111*1", "1111", 0},
-        {"", "1111", 0},
-        {"  11", "  11", 1},
+        {" 1 1 1", " 1 1", 1},    {" 1 1 1 1", " 1 1", 2}, {"11111", "1111", 1}, {"11111111", "1111", 2},
+        {"1111*1111", "1111", 2}, {"111*1", "1111", 0},    {"", "1111", 0},      {"  11", "  11", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(countPattern(c.text, c.pattern), c.count) << '"' << c.text << '"';
     EXPECT_THROW(countPattern("1111", ""), std::invalid_argument);
@@ -75,8 +69,7 @@ TEST(CountPattern, FillingAGapMakesOneFour) {
 TEST(ColumnScores, EmptyBoardOpensInTheMiddleAtEveryLevel) {
     const Board empty;
     for (int level = 0; level <= 2; ++level)
-        EXPECT_EQ(columnScores(tables(), empty, level), scoresOf({6, 8, 10, 14, 10, 8, 6}))
-            << level;
+        EXPECT_EQ(columnScores(tables(), empty, level), scoresOf({6, 8, 10, 14, 10, 8, 6})) << level;
 }
 
 TEST(ColumnScores, OnePieceInTheMiddleColumn) {
@@ -116,8 +109,7 @@ TEST(ColumnScores, OnlyPlayableColumnIsChosen) {
     }
     ASSERT_FALSE(fourInLine(position.lines));
     for (int level = 0; level <= 2; ++level) {
-        const CandidateColumns candidates =
-            bestColumns(columnScores(tables(), position, level));
+        const CandidateColumns candidates = bestColumns(columnScores(tables(), position, level));
         ASSERT_EQ(candidates.count, 1);
         EXPECT_EQ(candidates.column[1], 7);
     }
@@ -193,14 +185,12 @@ TEST(ChooseComputerColumn, PicksTheDrawnCandidateOfTheScores) {
     for (int game = 0; game < 150; ++game) {
         const RandomGame position = randomGame(random, game % 40, true);
         const int level = game % 3;
-        const CandidateColumns candidates =
-            bestColumns(columnScores(tables(), position.board, level));
+        const CandidateColumns candidates = bestColumns(columnScores(tables(), position.board, level));
         for (const double r : {0.0, 0.49, 0.999}) {
             FakeThinkingHost host;
             host.clock = 1000 + game;
             host.fractions = {0.1, r};  // no remark, then the tie-break
-            const std::optional<int> column =
-                chooseComputerColumn(tables(), position.board, stateAt(level), host);
+            const std::optional<int> column = chooseComputerColumn(tables(), position.board, stateAt(level), host);
             ASSERT_TRUE(column.has_value());
             const auto k = static_cast<std::size_t>(std::floor(r * candidates.count)) + 1;
             EXPECT_EQ(*column, candidates.column[k]) << position.moves;
@@ -357,8 +347,7 @@ TEST(ChooseComputerColumn, TiedColumnsAreEquallyLikely) {
     RandomGame position;
     for (int found = 0; found < 5000; ++found) {
         position = randomGame(random, 4 + found % 10, true);
-        if (!position.won && bestColumns(columnScores(tables(), position.board, 0)).count >= 3)
-            break;
+        if (!position.won && bestColumns(columnScores(tables(), position.board, 0)).count >= 3) break;
     }
     const CandidateColumns candidates = bestColumns(columnScores(tables(), position.board, 0));
     ASSERT_GE(candidates.count, 3) << position.moves;

@@ -30,7 +30,9 @@ public:
     int steps = 0;
     int polls = 0;
 
-    void printOnMessageLine(int column, std::string_view text) override { prints.push_back({column, std::string(text)}); }
+    void printOnMessageLine(int column, std::string_view text) override {
+        prints.push_back({column, std::string(text)});
+    }
     void seedRandom(double seed) override {
         seeds.push_back(seed);
         generator.seed(seed);

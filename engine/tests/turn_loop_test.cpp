@@ -86,8 +86,8 @@ TEST(PlayGame, ComputerMovingFirstThenThePerson) {
     g.screen.escapeInThink = 2;
     EXPECT_EQ(g.play(), GameOutcome::abandoned);
     const std::vector<std::string> expected = {
-        "screen",  "arrow 2", "think",  "clear", "drop 2 1,4", "erase 4",
-        "arrow 1", "keys 3",  "clear",  "drop 1 1,3", "erase 3", "arrow 2", "think",
+        "screen", "arrow 2", "think",      "clear",   "drop 2 1,4", "erase 4", "arrow 1",
+        "keys 3", "clear",   "drop 1 1,3", "erase 3", "arrow 2",    "think",
     };
     EXPECT_EQ(g.screen.log, expected);
     EXPECT_EQ(g.game.board.lines.at(rowPosition(1, 4)), '2');
@@ -106,8 +106,8 @@ TEST(PlayGame, FullColumnIsRefusedSilently) {
     EXPECT_EQ(g.game.moveNumber, 9);
     const std::vector<std::string> fromMove7(g.screen.log.end() - 16, g.screen.log.end());
     const std::vector<std::string> expected = {
-        "arrow 1", "keys 1", "erase 1", "keys 2", "clear", "drop 1 1,2", "erase 2", "arrow 2",
-        "keys 1",  "erase 1", "keys 5", "clear", "drop 2 1,5", "erase 5", "arrow 1", "keys 0",
+        "arrow 1", "keys 1",  "erase 1", "keys 2", "clear",      "drop 1 1,2", "erase 2", "arrow 2",
+        "keys 1",  "erase 1", "keys 5",  "clear",  "drop 2 1,5", "erase 5",    "arrow 1", "keys 0",
     };
     EXPECT_EQ(fromMove7, expected);
 }

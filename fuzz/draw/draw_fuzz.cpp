@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view message = error.what();
         FUZZ_CHECK(message.find("unknown command") != std::string_view::npos, "the message says what is wrong");
         FUZZ_CHECK(message.size() < 200, "the message is short");
-        for (const char c : message) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20, "the message is one line of text");
+        for (const char c : message)
+            FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20, "the message is one line of text");
     }
     const int mask = display.screenMode() == 1 ? 3 : 1;
     for (const std::uint8_t pixel : display.pixels()) FUZZ_CHECK(pixel <= mask, "a colour outside the mode");

@@ -45,7 +45,8 @@ void readScript(std::string_view script) {
             switch (command.kind) {
                 case ScriptCommand::Kind::keys: checkKeys(command.keys); break;
                 case ScriptCommand::Kind::wait:
-                    FUZZ_CHECK(command.duration >= 0 && command.duration <= fromSeconds(86400), "a wait of up to a day");
+                    FUZZ_CHECK(command.duration >= 0 && command.duration <= fromSeconds(86400),
+                               "a wait of up to a day");
                     waited += command.duration;
                     break;
                 case ScriptCommand::Kind::shot:

@@ -73,13 +73,14 @@ TEST_F(GameScreenPicture, EveryHoleIsClosedAroundItsFillPoint) {
 TEST_F(GameScreenPicture, ArrowAndCursorPlacesAreClearBackground) {
     std::vector<Rect> places{{120, 72, 125, 78}, {120, 88, 125, 94}};
     for (int column = 1; column <= 7; ++column) places.push_back({20 * column + 149, 183, 20 * column + 157, 191});
-    for (const Rect& place : places) EXPECT_EQ(litPixels(display, place, 1), 0) << "x " << place.left << " y " << place.top;
+    for (const Rect& place : places)
+        EXPECT_EQ(litPixels(display, place, 1), 0) << "x " << place.left << " y " << place.top;
 }
 
 TEST_F(GameScreenPicture, LeavesRoomForTheNamesAndTheMessageLine) {
-    EXPECT_EQ(litPixels(display, {24, 72, 111, 79}), 0);   // row 10, columns 4..13
-    EXPECT_EQ(litPixels(display, {24, 88, 111, 95}), 0);   // row 12
-    EXPECT_EQ(litPixels(display, {16, 16, 303, 23}), 0);   // row 3, columns 3..38
+    EXPECT_EQ(litPixels(display, {24, 72, 111, 79}), 0);  // row 10, columns 4..13
+    EXPECT_EQ(litPixels(display, {24, 88, 111, 95}), 0);  // row 12
+    EXPECT_EQ(litPixels(display, {16, 16, 303, 23}), 0);  // row 3, columns 3..38
 }
 
 class ClosingPicture : public ::testing::Test {

@@ -17,8 +17,6 @@ constexpr ProgramTime fromSeconds(double seconds) {
     return static_cast<ProgramTime>(seconds * static_cast<double>(nanosecondsPerSecond) + (seconds >= 0 ? 0.5 : -0.5));
 }
 
-constexpr double toSeconds(ProgramTime t) {
-    return static_cast<double>(t) / static_cast<double>(nanosecondsPerSecond);
-}
+constexpr double toSeconds(ProgramTime t) { return static_cast<double>(t) / static_cast<double>(nanosecondsPerSecond); }
 
 }  // namespace quatro

@@ -25,8 +25,8 @@ std::optional<double> parseTimeOfDay(std::string_view text) {
     const int hours = twoDigits(text, 0);
     const int minutes = twoDigits(text, 3);
     const int seconds = twoDigits(text, 6);
-    if (text.size() < 8 || text[2] != ':' || text[5] != ':' || hours < 0 || hours > 23 || minutes < 0 ||
-        minutes > 59 || seconds < 0 || seconds > 59) {
+    if (text.size() < 8 || text[2] != ':' || text[5] != ':' || hours < 0 || hours > 23 || minutes < 0 || minutes > 59 ||
+        seconds < 0 || seconds > 59) {
         return std::nullopt;
     }
     // The fraction as a whole number of nanoseconds, so that a time written

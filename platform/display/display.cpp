@@ -179,7 +179,8 @@ int Display::cellCharacter(int row, int column) const {
         for (int x = 0; x < font::cellSize; ++x) {
             const int colour = pixel((column - 1) * font::cellSize + x, (row - 1) * font::cellSize + y);
             if (colour == foreground()) {
-                picture[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(picture[static_cast<std::size_t>(y)] | (0x80u >> x));
+                picture[static_cast<std::size_t>(y)] =
+                    static_cast<std::uint8_t>(picture[static_cast<std::size_t>(y)] | (0x80u >> x));
             } else if (colour != 0) {
                 return -1;
             }
@@ -324,7 +325,8 @@ BlockImage Display::captureBlock(double x1, double y1, double x2, double y2) con
 }
 
 void Display::placeBlock(double x, double y, const BlockImage& image) {
-    if (image.width < 0 || image.height < 0 || image.pixels.size() != static_cast<std::size_t>(image.width * image.height)) {
+    if (image.width < 0 || image.height < 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width * image.height)) {
         throw std::invalid_argument("a block image's pixels do not match its size");
     }
     const int left = toPixel(x);

@@ -50,10 +50,10 @@ public:
 
     void setScreenMode(int mode);  // 1 or 2; clears the screen, cursor to (1, 1)
     int screenMode() const { return mode_; }
-    int width() const;          // 320 or 640
-    int textColumns() const;    // 40 or 80
-    int foreground() const;     // 3 or 1
-    void clearScreen();         // all pixels 0, cursor to (1, 1)
+    int width() const;        // 320 or 640
+    int textColumns() const;  // 40 or 80
+    int foreground() const;   // 3 or 1
+    void clearScreen();       // all pixels 0, cursor to (1, 1)
 
     // Text cursor, rows 1..25 and columns 1..textColumns().
     void locateCursor(int row, int column);
@@ -88,9 +88,9 @@ public:
     // outline is closed and 8-connected, so a fill from the centre stays inside.
     void drawCircle(double x, double y, double radius);
 
-    int readPixel(double x, double y) const;  // 0 off the screen
+    int readPixel(double x, double y) const;                                    // 0 off the screen
     BlockImage captureBlock(double x1, double y1, double x2, double y2) const;  // corners included
-    void placeBlock(double x, double y, const BlockImage& image);  // exclusive or
+    void placeBlock(double x, double y, const BlockImage& image);               // exclusive or
 
     // Direct access for pictures, backends and tests.
     std::uint8_t pixel(int x, int y) const;

@@ -53,11 +53,12 @@ std::vector<std::uint8_t> encodePicture(const Display& display) {
 
 void decodePicture(const std::vector<std::uint8_t>& bytes, Display& display, const std::string& source) {
     if (bytes.size() < headerSize + memoryUsed) {
-        throw PictureError(source + ": too short for a saved screen (" + std::to_string(bytes.size()) + " bytes, needs " +
-                           std::to_string(headerSize + memoryUsed) + ")");
+        throw PictureError(source + ": too short for a saved screen (" + std::to_string(bytes.size()) +
+                           " bytes, needs " + std::to_string(headerSize + memoryUsed) + ")");
     }
     if (bytes[0] != headerByte) {
-        throw PictureError(source + ": not a saved screen (first byte " + hex(bytes[0]) + ", not " + hex(headerByte) + ")");
+        throw PictureError(source + ": not a saved screen (first byte " + hex(bytes[0]) + ", not " + hex(headerByte) +
+                           ")");
     }
     if (word(bytes, 1) != colourSegment || word(bytes, 3) != 0) {
         throw PictureError(source + ": saved from " + hex(word(bytes, 1)) + ":" + hex(word(bytes, 3)) +

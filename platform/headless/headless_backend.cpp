@@ -109,9 +109,7 @@ void HeadlessBackend::runDue(Machine& machine, ProgramTime now) {
                 deadline_ += command.duration;
                 break;
             case ScriptCommand::Kind::shot:
-            case ScriptCommand::Kind::text:
-                output(command, machine.display());
-                break;
+            case ScriptCommand::Kind::text: output(command, machine.display()); break;
         }
     }
 }
@@ -133,8 +131,8 @@ void HeadlessBackend::output(const ScriptCommand& command, const Display& displa
     }
 }
 
-int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
-                const std::function<void(Machine&)>& game, std::ostream& out, std::ostream& err) {
+int runHeadless(const HeadlessOptions& options, std::string_view scriptText, const std::function<void(Machine&)>& game,
+                std::ostream& out, std::ostream& err) {
     Script script;
     try {
         script = parseScript(scriptText);

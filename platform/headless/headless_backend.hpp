@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine/backend.hpp"
 #include "platform/display/display.hpp"
-#include "platform/machine/machine.hpp"
 #include "platform/headless/script.hpp"
 #include "platform/headless/wav_file.hpp"
+#include "platform/machine/backend.hpp"
+#include "platform/machine/machine.hpp"
 #include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
@@ -98,7 +98,7 @@ private:
 // a ProgramExit thrown by the game; 1 with its message when a picture cannot
 // be read or written, or the sound file cannot be written or would be too
 // long (nothing run; a sound file begun is removed).
-int runHeadless(const HeadlessOptions& options, std::string_view scriptText,
-                const std::function<void(Machine&)>& game, std::ostream& out, std::ostream& err);
+int runHeadless(const HeadlessOptions& options, std::string_view scriptText, const std::function<void(Machine&)>& game,
+                std::ostream& out, std::ostream& err);
 
 }  // namespace quatro

@@ -116,12 +116,9 @@ std::string scriptLine(const ScriptCommand& command) {
             for (const std::string& key : command.keys) line += writtenKey(key);
             return line;
         }
-        case ScriptCommand::Kind::wait:
-            return "wait " + writtenSeconds(command.duration);
-        case ScriptCommand::Kind::shot:
-            return "shot " + command.file;
-        case ScriptCommand::Kind::text:
-            break;
+        case ScriptCommand::Kind::wait: return "wait " + writtenSeconds(command.duration);
+        case ScriptCommand::Kind::shot: return "shot " + command.file;
+        case ScriptCommand::Kind::text: break;
     }
     return "text";
 }

@@ -4,9 +4,7 @@
 
 namespace quatro {
 
-std::string key::extended(char scanCode) {
-    return std::string{'\0', scanCode};
-}
+std::string key::extended(char scanCode) { return std::string{'\0', scanCode}; }
 
 char key::code(const std::string& pressed) { return pressed.empty() ? '\0' : pressed[0]; }
 

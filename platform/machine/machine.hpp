@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine/backend.hpp"
+#include "platform/clock/program_time.hpp"
 #include "platform/display/display.hpp"
 #include "platform/keyboard/keyboard.hpp"
-#include "platform/clock/program_time.hpp"
+#include "platform/machine/backend.hpp"
 #include "platform/random/random.hpp"
 #include "platform/speaker/speaker.hpp"
 
@@ -97,8 +97,8 @@ private:
     };
     Activity activity() const;
     ProgramTime scaled(ProgramTime cost) const;  // at the run's speed
-    void spend(ProgramTime cost);         // advance the clock of work, then let the backend pace it
-    void waitUntil(ProgramTime until);    // let time pass (music, tones)
+    void spend(ProgramTime cost);                // advance the clock of work, then let the backend pace it
+    void waitUntil(ProgramTime until);           // let time pass (music, tones)
 
     Backend& backend_;
     Options options_;

@@ -70,7 +70,8 @@ std::string wholeNumberText(double value) {
     if (shift <= 0) return sign + std::to_string(mantissa >> -shift);
     // Larger: doubled shift times in base 10^9, least significant limb first.
     constexpr std::uint64_t limbBase = 1'000'000'000;
-    std::vector<std::uint64_t> limbs{mantissa % limbBase, mantissa / limbBase % limbBase, mantissa / limbBase / limbBase};
+    std::vector<std::uint64_t> limbs{mantissa % limbBase, mantissa / limbBase % limbBase,
+                                     mantissa / limbBase / limbBase};
     for (int doubled = 0; doubled < shift; doubled += 16) {
         const int bits = std::min(16, shift - doubled);
         std::uint64_t carry = 0;

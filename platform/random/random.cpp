@@ -12,9 +12,7 @@ constexpr double stateRange = 16777216.0;  // 2^24
 constexpr int mantissaBits = 24;           // the leading 1 included
 constexpr int exponentBias = 129;
 
-std::uint32_t step(std::uint32_t state) {
-    return (state * 214013u + 2531011u) & stateMask;
-}
+std::uint32_t step(std::uint32_t state) { return (state * 214013u + 2531011u) & stateMask; }
 
 }  // namespace
 

@@ -10,7 +10,8 @@ namespace quatro {
 std::string keyForKeyPress(SDL_Keycode keycode) {
     static const std::unordered_map<SDL_Keycode, std::string> keys = [] {
         std::unordered_map<SDL_Keycode, std::string> map;
-        for (const NamedKey& named : namedKeys()) map.emplace(SDL_GetKeyFromName(std::string(named.sdlName).c_str()), named.key);
+        for (const NamedKey& named : namedKeys())
+            map.emplace(SDL_GetKeyFromName(std::string(named.sdlName).c_str()), named.key);
         return map;
     }();
     if (keycode == SDLK_KP_ENTER) keycode = SDLK_RETURN;
@@ -27,7 +28,8 @@ std::vector<std::string> keysForText(const SDL_TextInputEvent& text) {
 
 WindowCommand windowCommand(const SDL_KeyboardEvent& press) {
     const SDL_Keycode code = press.keysym.sym;
-    if (code == SDLK_F11 || (code == SDLK_RETURN && (press.keysym.mod & KMOD_ALT))) return WindowCommand::toggleFullscreen;
+    if (code == SDLK_F11 || (code == SDLK_RETURN && (press.keysym.mod & KMOD_ALT)))
+        return WindowCommand::toggleFullscreen;
     if (code == SDLK_F12) return WindowCommand::screenshot;
     // Keys with Ctrl type nothing for the game, so this takes no key from it.
     if (code == SDLK_m && (press.keysym.mod & KMOD_CTRL)) return WindowCommand::toggleMute;

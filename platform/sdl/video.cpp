@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/display/palette.hpp"
 #include "platform/clock/clock_anchor.hpp"
+#include "platform/display/palette.hpp"
 
 namespace quatro {
 
@@ -82,7 +82,8 @@ ScaleAxis::ScaleAxis(int screenSize, int pictureSize) : screenSize_(screenSize) 
 }
 
 std::pair<int, int> ScaleAxis::reach(int from, int to) const {
-    const auto begin = std::partition_point(taps_.begin(), taps_.end(), [from](const Tap& t) { return t.second < from; });
+    const auto begin =
+        std::partition_point(taps_.begin(), taps_.end(), [from](const Tap& t) { return t.second < from; });
     const auto end = std::partition_point(begin, taps_.end(), [to](const Tap& t) { return t.first < to; });
     return {static_cast<int>(begin - taps_.begin()), static_cast<int>(end - taps_.begin())};
 }
@@ -118,9 +119,7 @@ void Video::toggleFullscreen() {
     stale_ = true;
 }
 
-bool Video::upToDate(const Display& display) const {
-    return !stale_ && display.changeCount() == presentedChange_;
-}
+bool Video::upToDate(const Display& display) const { return !stale_ && display.changeCount() == presentedChange_; }
 
 ProgramTime Video::untilPresentDue(const Display& display, ProgramTime idle) const {
     if (upToDate(display)) return idle;

@@ -114,21 +114,17 @@ void WindowBackend::sleepFor(ProgramTime duration) {
 
 void WindowBackend::handle(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            throw ProgramExit{0};
+        case SDL_QUIT: throw ProgramExit{0};
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 video_.markStale();
             }
             break;
-        case SDL_KEYDOWN:
-            handleKeyPress(event.key);
-            break;
+        case SDL_KEYDOWN: handleKeyPress(event.key); break;
         case SDL_TEXTINPUT:
             for (std::string& key : keysForText(event.text)) arrivals_.emplace_back(std::move(key));
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -141,17 +137,12 @@ void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
     }
     if (press.repeat) return;  // a held key commands once
     switch (command) {
-        case WindowCommand::toggleFullscreen:
-            video_.toggleFullscreen();
-            break;
-        case WindowCommand::screenshot:
-            arrivals_.emplace_back(Screenshot{});
-            break;
+        case WindowCommand::toggleFullscreen: video_.toggleFullscreen(); break;
+        case WindowCommand::screenshot: arrivals_.emplace_back(Screenshot{}); break;
         case WindowCommand::toggleMute:
             std::cerr << (volume_.toggleMute() ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
             break;
-        case WindowCommand::none:
-            break;
+        case WindowCommand::none: break;
     }
 }
 

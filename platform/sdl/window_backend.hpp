@@ -23,7 +23,7 @@ struct WindowOptions {
     // (waits for a key still sleep).
     bool paced = true;
     VideoOptions video;
-    int volume = 100;  // percent of the speaker's loudness in a sound file
+    int volume = 100;                  // percent of the speaker's loudness in a sound file
     std::filesystem::path recordFile;  // empty: no recording
 };
 

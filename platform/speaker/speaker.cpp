@@ -16,13 +16,9 @@ constexpr int semitonesOfA2 = 2 * 12 + 9;  // A of octave 2 is 440 Hz
 constexpr int noteSemitones[7] = {9, 11, 0, 2, 4, 5, 7};
 
 // Equal temperament, counted in semitones from C of octave 0.
-double frequencyOf(int semitone) {
-    return 440.0 * std::exp2(static_cast<double>(semitone - semitonesOfA2) / 12.0);
-}
+double frequencyOf(int semitone) { return 440.0 * std::exp2(static_cast<double>(semitone - semitonesOfA2) / 12.0); }
 
-bool inRange(int value, int low, int high) {
-    return value >= low && value <= high;
-}
+bool inRange(int value, int low, int high) { return value >= low && value <= high; }
 
 // Reads a music macro: command letters (either case), their numbers and dots.
 class MacroReader {
@@ -156,9 +152,7 @@ ProgramTime Speaker::playTone(double frequency, double ticks, ProgramTime now) {
     return addTone(frequency, now, now + fromSeconds(ticks / ticksPerSecond / speed_));
 }
 
-ProgramTime Speaker::beep(ProgramTime now) {
-    return addTone(800, now, now + fromSeconds(0.25 / speed_));
-}
+ProgramTime Speaker::beep(ProgramTime now) { return addTone(800, now, now + fromSeconds(0.25 / speed_)); }
 
 std::vector<ToneSpan> Speaker::spans(ProgramTime from, ProgramTime to) const {
     std::vector<ToneSpan> result;
@@ -174,14 +168,14 @@ std::vector<ToneSpan> Speaker::spans(ProgramTime from, ProgramTime to) const {
             cuts.push_back(t);
         }
     };
-    const auto firstMusic = std::partition_point(music_.begin(), music_.end(),
-                                                 [&](const Entry& e) { return e.soundEnd <= from; });
+    const auto firstMusic =
+        std::partition_point(music_.begin(), music_.end(), [&](const Entry& e) { return e.soundEnd <= from; });
     for (auto e = firstMusic; e != music_.end() && e->start < to; ++e) {
         cutInside(e->start);
         cutInside(e->soundEnd);
     }
-    const auto firstTone = std::partition_point(tones_.begin(), tones_.end(),
-                                                [&](const ToneSpan& t) { return t.end <= from; });
+    const auto firstTone =
+        std::partition_point(tones_.begin(), tones_.end(), [&](const ToneSpan& t) { return t.end <= from; });
     for (auto t = firstTone; t != tones_.end() && t->start < to; ++t) {
         cutInside(t->start);
         cutInside(t->end);
@@ -213,12 +207,14 @@ std::optional<ProgramTime> Speaker::nextChange(ProgramTime after) const {
     };
     // Entries lie back to back and tones one after another: the first of
     // each that is still to end holds the next change.
-    const auto entry = std::partition_point(music_.begin(), music_.end(), [&](const Entry& e) { return e.soundEnd <= after; });
+    const auto entry =
+        std::partition_point(music_.begin(), music_.end(), [&](const Entry& e) { return e.soundEnd <= after; });
     if (entry != music_.end()) {
         consider(entry->start);
         consider(entry->soundEnd);
     }
-    const auto tone = std::partition_point(tones_.begin(), tones_.end(), [&](const ToneSpan& t) { return t.end <= after; });
+    const auto tone =
+        std::partition_point(tones_.begin(), tones_.end(), [&](const ToneSpan& t) { return t.end <= after; });
     if (tone != tones_.end()) {
         consider(tone->start);
         consider(tone->end);
@@ -272,7 +268,8 @@ ProgramTime Speaker::addTone(double frequency, ProgramTime start, ProgramTime en
 }
 
 std::deque<Speaker::Entry>::const_iterator Speaker::firstWaitingLocked(ProgramTime now) const {
-    return std::upper_bound(music_.begin(), music_.end(), now, [](ProgramTime t, const Entry& e) { return t < e.start; });
+    return std::upper_bound(music_.begin(), music_.end(), now,
+                            [](ProgramTime t, const Entry& e) { return t < e.start; });
 }
 
 int Speaker::waitingLocked(ProgramTime now) const { return static_cast<int>(music_.end() - firstWaitingLocked(now)); }

@@ -96,8 +96,8 @@ private:
     MacroState macro_;
     // The schedule, shared with the audio thread: guarded by mutex_.
     mutable std::mutex mutex_;
-    std::deque<Entry> music_;  // back to back in time order
-    std::deque<ToneSpan> tones_;   // in time order, never overlapping
+    std::deque<Entry> music_;     // back to back in time order
+    std::deque<ToneSpan> tones_;  // in time order, never overlapping
     ProgramTime musicEnd_ = 0;
     ProgramTime tonesEnd_ = 0;
 };

@@ -10,7 +10,8 @@ namespace quatro {
 SoundQueue::SoundQueue(int sampleRate) : sampleRate_(sampleRate), wave_(sampleRate) {}
 
 std::int64_t SoundQueue::framesIn(ProgramTime duration) const {
-    return duration / nanosecondsPerSecond * sampleRate_ + duration % nanosecondsPerSecond * sampleRate_ / nanosecondsPerSecond;
+    return duration / nanosecondsPerSecond * sampleRate_ +
+           duration % nanosecondsPerSecond * sampleRate_ / nanosecondsPerSecond;
 }
 
 std::optional<SoundQueue::Block> SoundQueue::next(const Speaker& speaker, std::int64_t playerFrame,

@@ -22,7 +22,9 @@ namespace quatro {
 
 namespace {
 
-// The page's side of it, `quatroPage` in page.html.
+// The page's side of it, `quatroPage` in page.html; JavaScript, which the
+// C++ formatter would mangle.
+// clang-format off
 EM_JS(void, pageShowScreen, (const std::uint8_t* rgba, int width, int height),
       { quatroPage.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 // The next key into `buffer` as "k" and a key's name, or "t" and a typed
@@ -41,6 +43,7 @@ EM_JS(void, pageQueueSound, (const std::int16_t* samples, int count, double star
 // A test's next wait in seconds, or -1; and whether the program holds for it.
 EM_JS(double, pageTestWait, (), { return quatroPage.takeTestWait(); });
 EM_JS(void, pageTestHeld, (double programSeconds), { quatroPage.setTestHeld(programSeconds); });
+// clang-format on
 
 // At most one picture a frame.
 constexpr ProgramTime frameInterval = nanosecondsPerSecond / 60;

@@ -18,7 +18,8 @@ namespace {
 using test_support::ScriptedBackend;
 using test_support::textRow;
 
-const std::filesystem::path committedPictures = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "pictures";
+const std::filesystem::path committedPictures =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "pictures";
 
 using Remark = std::array<std::string, 3>;
 
@@ -51,7 +52,8 @@ protected:
 
     int beeps() const {
         int count = 0;
-        for (const ToneSpan& span : machine.speaker().spans(0, machine.now() + fromSeconds(1))) count += span.frequency == 800;
+        for (const ToneSpan& span : machine.speaker().spans(0, machine.now() + fromSeconds(1)))
+            count += span.frequency == 800;
         return count;
     }
 
@@ -77,7 +79,8 @@ TEST_F(EndOfGameTest, DemonstrationHoldsTheBoardThenGoesToTheMenu) {
     // No picture, banner or tune: only the message line changed.
     int changed = 0;
     for (int y = 0; y < Display::height; ++y)
-        for (int x = 0; x < 320; ++x) changed += (y < 16 || y > 23) && machine.display().pixel(x, y) != board.pixel(x, y);
+        for (int x = 0; x < 320; ++x)
+            changed += (y < 16 || y > 23) && machine.display().pixel(x, y) != board.pixel(x, y);
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(machine.queuedNotes(), 0);
 }
@@ -190,8 +193,10 @@ TEST_F(EndOfGameTest, ClosingPictureSlidesOpen) {
         if (textRowPixels(y)) continue;
         for (int x = 0; x < 320; ++x) {
             int expected = 0;
-            if (x <= 194) expected = closing.pixel(x % 15, y);
-            else if (x <= 310) expected = closing.pixel(x - 180, y);
+            if (x <= 194)
+                expected = closing.pixel(x % 15, y);
+            else if (x <= 310)
+                expected = closing.pixel(x - 180, y);
             if (x == 0 && y >= 10 && y <= 130) expected = 3;
             if (x == 1 && (y == 12 || y == 128)) expected = 0;
             if (x == 2 && y >= 12 && y <= 128) expected = 3;

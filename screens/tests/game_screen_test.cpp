@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard/keyboard.hpp"
 #include "platform/display/picture_file.hpp"
+#include "platform/keyboard/keyboard.hpp"
 #include "screens/game_screen.hpp"
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
@@ -18,12 +18,13 @@
 namespace quatro {
 namespace {
 
-using test_support::textRow;
 using test_support::enterKey;
 using test_support::escapeKey;
 using test_support::spaceKey;
+using test_support::textRow;
 
-const std::filesystem::path committedPictures = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "pictures";
+const std::filesystem::path committedPictures =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "pictures";
 
 // Spaces, then one more key.
 std::vector<std::string> spacesThen(int spaces, const std::string& last) {
@@ -72,7 +73,9 @@ int differences(const Display& a, const Display& b, std::vector<Rect> ignored = 
 const std::vector<Rect> nameCells{{24, 72, 111, 79}, {24, 88, 111, 95}};
 Rect arrowPlace(int player) { return player == 1 ? Rect{120, 72, 125, 78} : Rect{120, 88, 125, 94}; }
 Rect cursorPlace(int column) { return {20 * column + 149, 183, 20 * column + 157, 191}; }
-Rect settledPlace(int row, int column) { return {20 * column + 143, 177 - 17 * row, 20 * column + 162, 196 - 17 * row}; }
+Rect settledPlace(int row, int column) {
+    return {20 * column + 143, 177 - 17 * row, 20 * column + 162, 196 - 17 * row};
+}
 
 class GameScreenTest : public ::testing::Test {
 protected:
@@ -168,7 +171,8 @@ TEST_P(ColumnChoice, SpaceMovesTheCursorAndEnterChooses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ColumnChoice,
-    ::testing::Values(ChoiceCase{"EnterAtOnce", {enterKey}, 1, 1}, ChoiceCase{"SixSpaces", spacesThen(6, enterKey), 7, 7},
+    ::testing::Values(ChoiceCase{"EnterAtOnce", {enterKey}, 1, 1},
+                      ChoiceCase{"SixSpaces", spacesThen(6, enterKey), 7, 7},
                       ChoiceCase{"WrapsToColumn1", spacesThen(7, enterKey), 1, 1},
                       ChoiceCase{"WrapsAndGoesOn", spacesThen(9, enterKey), 3, 3},
                       ChoiceCase{"OtherKeysIgnored", {"x", spaceKey, key::extended(key::right), "7", enterKey}, 2, 2},
@@ -226,7 +230,8 @@ TEST_P(Drop, SettlesAtItsCornerAndRestoresThePath) {
     const BlockImage& piece = session.pieceImage[player];
     for (int y = 0; y < piece.height; ++y) {
         for (int x = 0; x < piece.width; ++x) {
-            const int expected = filledHole.pixel(settled.left + x, settled.top + y) ^ piece.pixels[static_cast<std::size_t>(y * piece.width + x)];
+            const int expected = filledHole.pixel(settled.left + x, settled.top + y) ^
+                                 piece.pixels[static_cast<std::size_t>(y * piece.width + x)];
             ASSERT_EQ(display().pixel(settled.left + x, settled.top + y), expected) << x << "," << y;
         }
     }
@@ -306,7 +311,8 @@ TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
     settings.playerName[2] = "COMPUTADOR";
     machine.typeKey(escapeKey);
     EXPECT_EQ(runTurnLoop(session), Screen::menu);
-    for (int column = 1; column <= 7; ++column) EXPECT_EQ(session.game.board.columnHeight[static_cast<std::size_t>(column)], 0);
+    for (int column = 1; column <= 7; ++column)
+        EXPECT_EQ(session.game.board.columnHeight[static_cast<std::size_t>(column)], 0);
 }
 
 // The person always plays the leftmost column with room; the computer answers.
@@ -324,7 +330,8 @@ TEST_F(GameScreenTest, OnePlayerGameRunsToAResult) {
     };
     EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
     int pieces = 0;
-    for (int column = 1; column <= 7; ++column) pieces += session.game.board.columnHeight[static_cast<std::size_t>(column)];
+    for (int column = 1; column <= 7; ++column)
+        pieces += session.game.board.columnHeight[static_cast<std::size_t>(column)];
     EXPECT_EQ(pieces, session.game.moveNumber);
     EXPECT_EQ(personMoves, (session.game.moveNumber + 1) / 2);  // the person moved first
     EXPECT_EQ(fourInLine(session.game.board.lines), session.game.gameDrawn == 0);

@@ -10,7 +10,9 @@ class ImagesTest : public ::testing::Test {
 protected:
     ImagesTest() : backend(fromSeconds(1)), machine(backend, {}), session(machine) { makeImages(session); }
 
-    static int at(const BlockImage& image, int i, int j) { return image.pixels[static_cast<std::size_t>(j * image.width + i)]; }
+    static int at(const BlockImage& image, int i, int j) {
+        return image.pixels[static_cast<std::size_t>(j * image.width + i)];
+    }
 
     test_support::ScriptedBackend backend;
     Machine machine;

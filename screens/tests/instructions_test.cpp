@@ -39,8 +39,17 @@ protected:
     // What stays on both pages: frames, striped band, title and underline.
     void expectFrame() const {
         EXPECT_EQ(display().screenMode(), 2);
-        for (auto [x, y] : {std::pair{0, 0}, {638, 0}, {638, 198}, {0, 198}, {320, 198}, {10, 4}, {628, 4},
-                            {628, 194}, {10, 194}, {10, 100}, {628, 100}})
+        for (auto [x, y] : {std::pair{0, 0},
+                            {638, 0},
+                            {638, 198},
+                            {0, 198},
+                            {320, 198},
+                            {10, 4},
+                            {628, 4},
+                            {628, 194},
+                            {10, 194},
+                            {10, 100},
+                            {628, 100}})
             EXPECT_EQ(display().pixel(x, y), 1) << x << "," << y;
         // The band: odd pixel columns lit, even ones dark, on every side.
         for (auto [x, y] : {std::pair{3, 3}, {5, 100}, {321, 1}, {633, 100}, {301, 196}}) {

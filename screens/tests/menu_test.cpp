@@ -36,8 +36,18 @@ protected:
     void expectBoxDrawn(const std::string& option2) const {
         EXPECT_EQ(display().screenMode(), 1);
         // Corners and sides of both frames, in the foreground.
-        for (auto [x, y] : {std::pair{60, 50}, {260, 50}, {260, 150}, {60, 150}, {160, 50}, {60, 100},
-                            {55, 45}, {265, 45}, {265, 155}, {55, 155}, {160, 155}, {265, 100}})
+        for (auto [x, y] : {std::pair{60, 50},
+                            {260, 50},
+                            {260, 150},
+                            {60, 150},
+                            {160, 50},
+                            {60, 100},
+                            {55, 45},
+                            {265, 45},
+                            {265, 155},
+                            {55, 155},
+                            {160, 155},
+                            {265, 100}})
             EXPECT_EQ(display().pixel(x, y), 3) << x << "," << y;
         // The band between them is solid colour 1, all round.
         for (auto [x, y] : {std::pair{57, 47}, {160, 48}, {262, 100}, {100, 152}, {58, 120}})
@@ -116,9 +126,9 @@ TEST_F(MenuTest, OptionFiveClearsTheWholeScreen) {
 }
 
 TEST_F(MenuTest, IgnoresKeysThatAreNotOptions) {
-    EXPECT_EQ(run({"0", "6", "9", "A", "j", "\r", "\x1b", " ", key::extended(key::left),
-                   key::extended(key::f1), "\x87"}),
-                  std::nullopt);
+    EXPECT_EQ(
+        run({"0", "6", "9", "A", "j", "\r", "\x1b", " ", key::extended(key::left), key::extended(key::f1), "\x87"}),
+        std::nullopt);
     expectBoxDrawn("2 - UM JOGADOR    ");
     EXPECT_EQ(session.settings.twoPlayers, 0);
     EXPECT_EQ(ticksAt(1800), 0) << "ignored without a sound";

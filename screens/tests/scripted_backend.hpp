@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine/backend.hpp"
 #include "platform/keyboard/keyboard.hpp"
+#include "platform/machine/backend.hpp"
 #include "platform/machine/machine.hpp"
 
 namespace quatro::test_support {

@@ -12,11 +12,11 @@
 namespace quatro {
 namespace {
 
-using test_support::ScriptedBackend;
-using test_support::textRow;
 using test_support::enterKey;
 using test_support::escapeKey;
+using test_support::ScriptedBackend;
 using test_support::spaceKey;
+using test_support::textRow;
 
 // Setup run with keys typed ahead; stopped (nothing) when it waits past 5 s.
 class SetupTest : public ::testing::Test {
@@ -34,7 +34,8 @@ protected:
     }
 
     std::string row(int r, int column, int width) const {
-        return textRow(machine.display(), r).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(width));
+        return textRow(machine.display(), r)
+            .substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(width));
     }
 
     // Beeps heard so far: the speaker's 800 Hz warning tone.
@@ -46,7 +47,9 @@ protected:
     }
 
     // The level screen's selection frame drawn in box `box` (0..2).
-    bool frameIn(int box) const { return machine.display().pixel(64 * box + 93, 86) == 3 && machine.display().pixel(64 * box + 99, 96) == 3; }
+    bool frameIn(int box) const {
+        return machine.display().pixel(64 * box + 93, 86) == 3 && machine.display().pixel(64 * box + 99, 96) == 3;
+    }
 
     GameSettings& settings = session.settings;
     ScriptedBackend backend;
@@ -66,7 +69,8 @@ TEST_F(SetupTest, FirstGameShowsEmptyBracketsAndKeepsTheEmptyName) {
 TEST_F(SetupTest, DrawsTheStripedFrame) {
     run({});
     const Display& d = machine.display();
-    for (auto [x, y] : {std::pair{120, 40}, {520, 140}, {140, 50}, {500, 130}}) EXPECT_EQ(d.pixel(x, y), 1) << x << "," << y;
+    for (auto [x, y] : {std::pair{120, 40}, {520, 140}, {140, 50}, {500, 130}})
+        EXPECT_EQ(d.pixel(x, y), 1) << x << "," << y;
     // The band: every second pixel of each row, the tile lying on the screen grid.
     EXPECT_EQ(d.pixel(131, 45), 1);
     EXPECT_EQ(d.pixel(130, 45), 0);
@@ -148,13 +152,14 @@ TEST_P(FirstMoverAnswers, SetTheFirstMoverOrAreRefused) {
     EXPECT_EQ(beeps(), c.currentPlayer == 0 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, FirstMoverAnswers,
-    ::testing::Values(AnswerCase{"UpperC", 0, "C", 2}, AnswerCase{"LowerC", 0, "c", 2}, AnswerCase{"UpperJ", 0, "J", 1},
-                      AnswerCase{"LowerJ", 0, "j", 1}, AnswerCase{"DigitInOnePlayer", 0, "1", 0},
-                      AnswerCase{"Other", 0, "X", 0}, AnswerCase{"One", 1, "1", 1}, AnswerCase{"Two", 1, "2", 2},
-                      AnswerCase{"LetterInTwoPlayers", 1, "c", 0}, AnswerCase{"JInTwoPlayers", 1, "J", 0}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, FirstMoverAnswers,
+                         ::testing::Values(AnswerCase{"UpperC", 0, "C", 2}, AnswerCase{"LowerC", 0, "c", 2},
+                                           AnswerCase{"UpperJ", 0, "J", 1}, AnswerCase{"LowerJ", 0, "j", 1},
+                                           AnswerCase{"DigitInOnePlayer", 0, "1", 0}, AnswerCase{"Other", 0, "X", 0},
+                                           AnswerCase{"One", 1, "1", 1}, AnswerCase{"Two", 1, "2", 2},
+                                           AnswerCase{"LetterInTwoPlayers", 1, "c", 0},
+                                           AnswerCase{"JInTwoPlayers", 1, "J", 0}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SetupTest, RandomAnswerDrawsAFirstMoverFromTheClock) {
     for (const std::string answer : {"A", "a"}) {
@@ -184,12 +189,14 @@ TEST_P(SetupEsc, GoesToTheMenuKeepingTheNamesStored) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prompts, SetupEsc,
-    ::testing::Values(EscCase{"OnePlayerName", 0, {}}, EscCase{"OnePlayerFirstMover", 0, {"A", enterKey}},
-                      EscCase{"LevelScreen", 0, {"A", enterKey, "j", enterKey}}, EscCase{"TwoPlayerName1", 1, {}},
-                      EscCase{"TwoPlayerName2", 1, {"A", enterKey}}, EscCase{"TwoPlayerFirstMover", 1, {"A", enterKey, enterKey}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Prompts, SetupEsc,
+                         ::testing::Values(EscCase{"OnePlayerName", 0, {}},
+                                           EscCase{"OnePlayerFirstMover", 0, {"A", enterKey}},
+                                           EscCase{"LevelScreen", 0, {"A", enterKey, "j", enterKey}},
+                                           EscCase{"TwoPlayerName1", 1, {}},
+                                           EscCase{"TwoPlayerName2", 1, {"A", enterKey}},
+                                           EscCase{"TwoPlayerFirstMover", 1, {"A", enterKey, enterKey}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SetupTest, CommonPartPreparesTheBoardModeAndMarquee) {
     settings.twoPlayers = 1;

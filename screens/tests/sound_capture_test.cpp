@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_backend.hpp"
-#include "testing/file_bytes.hpp"
 #include "screens/flow.hpp"
 #include "sound/tests/expected_music.hpp"
+#include "testing/file_bytes.hpp"
 
 namespace quatro {
 namespace {
@@ -97,7 +97,8 @@ Recording capture(const std::string& script) {
     const auto self = std::filesystem::read_symlink("/proc/self/exe");
     HeadlessOptions options;
     options.machine.pictureDirectories = {self.parent_path(), self.parent_path().parent_path().parent_path()};
-    options.audioFile = std::filesystem::temp_directory_path() / ("quatro-capture-" + std::to_string(getpid()) + ".wav");
+    options.audioFile =
+        std::filesystem::temp_directory_path() / ("quatro-capture-" + std::to_string(getpid()) + ".wav");
     std::ostringstream out;
     std::ostringstream err;
     const int status = runHeadless(options, script, runProgram, out, err);

@@ -6,17 +6,17 @@
 
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/tests/scripted_backend.hpp"
-#include "testing/text_grid.hpp"
 #include "screens/text_entry.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {
 
-using test_support::ScriptedBackend;
-using test_support::textRow;
+using test_support::backspaceKey;
 using test_support::enterKey;
 using test_support::escapeKey;
-using test_support::backspaceKey;
+using test_support::ScriptedBackend;
+using test_support::textRow;
 
 // A prompt "NOME DO JOGADOR <ABC>" from row 10, column 20 of the mode 2 screen,
 // then the keys. Marks after the prompt show what the echo printed over.
@@ -35,7 +35,9 @@ protected:
         return enterText(machine, maxLength);
     }
 
-    std::string echo(int width) const { return textRow(machine.display(), 10).substr(41, static_cast<std::size_t>(width)); }
+    std::string echo(int width) const {
+        return textRow(machine.display(), 10).substr(41, static_cast<std::size_t>(width));
+    }
 
     ScriptedBackend backend;
     Machine machine;
@@ -74,9 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"SecondKeyDroppedAtTheLimit", {"C", "J", enterKey}, 1, "C", "C ZZZZZZZZZZ"},
                       EditCase{"BackspaceThenAnother", {"C", backspaceKey, "J", enterKey}, 1, "J", "J ZZZZZZZZZZ"},
                       EditCase{"BackspaceOnEmptyEchoesABlank", {backspaceKey, enterKey}, 10, "", " ZZZZZZZZZZZ"},
-                      EditCase{"TrailingBlankWipesTheDeleted", {"A", "B", backspaceKey, enterKey}, 10, "A", "A  ZZZZZZZZZ"},
-                      EditCase{"TenCharactersThenDropped", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "X", enterKey},
-                               10, "0123456789", "0123456789 Z"},
+                      EditCase{
+                          "TrailingBlankWipesTheDeleted", {"A", "B", backspaceKey, enterKey}, 10, "A", "A  ZZZZZZZZZ"},
+                      EditCase{"TenCharactersThenDropped",
+                               {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "X", enterKey},
+                               10,
+                               "0123456789",
+                               "0123456789 Z"},
                       EditCase{"LowerCaseAndPunctuationKept", {"j", "-", "!", enterKey}, 10, "j-!", "j-! ZZZZZZZZ"}),
     [](const auto& param) { return std::string(param.param.name); });
 

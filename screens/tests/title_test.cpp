@@ -11,8 +11,8 @@
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
-#include "testing/text_grid.hpp"
 #include "sound/tests/expected_music.hpp"
+#include "testing/text_grid.hpp"
 
 namespace quatro {
 namespace {

@@ -23,8 +23,8 @@ struct ExpectedNote {
 
 inline double noteFrequency(const ExpectedNote& note) {
     static const std::string names[] = {"C", "C+", "D", "D+", "E", "F", "F+", "G", "G+", "A", "A+", "B"};
-    static const std::pair<std::string, std::string> flats[] = {{"D-", "C+"}, {"E-", "D+"}, {"G-", "F+"},
-                                                                {"A-", "G+"}, {"B-", "A+"}};
+    static const std::pair<std::string, std::string> flats[] = {
+        {"D-", "C+"}, {"E-", "D+"}, {"G-", "F+"}, {"A-", "G+"}, {"B-", "A+"}};
     std::string name = note.pitch;
     for (const auto& [flat, sharp] : flats)
         if (name == flat) name = sharp;
@@ -76,24 +76,24 @@ inline std::vector<ExpectedNote> themePart2Notes() {
 inline std::vector<ExpectedNote> themePart1Notes() {
     std::vector<ExpectedNote> notes = themePart2Notes();
     notes.push_back({"", 0, 2, 0, false});
-    const std::vector<ExpectedNote> second = {
-        {"F", 2, 8, 1, false},  {"A", 2, 16, 0, false}, {"C", 3, 8, 0, false}, {"F", 3, 8, 0, false},
-        {"A", 3, 8, 0, false},  {"G", 3, 8, 0, false},  {"F", 3, 8, 0, false}, {"D", 3, 8, 0, false},
-        {"C", 3, 2, 1, false},  {"D", 3, 8, 0, false},  {"A-", 2, 8, 0, false}, {"A-", 2, 2, 1, false},
-        {"A-", 2, 8, 0, false}, {"D", 3, 8, 0, false},  {"A-", 2, 8, 0, false}, {"F", 2, 8, 0, false},
-        {"", 0, 4, 0, false},   {"", 0, 2, 0, false}};
+    const std::vector<ExpectedNote> second = {{"F", 2, 8, 1, false},  {"A", 2, 16, 0, false}, {"C", 3, 8, 0, false},
+                                              {"F", 3, 8, 0, false},  {"A", 3, 8, 0, false},  {"G", 3, 8, 0, false},
+                                              {"F", 3, 8, 0, false},  {"D", 3, 8, 0, false},  {"C", 3, 2, 1, false},
+                                              {"D", 3, 8, 0, false},  {"A-", 2, 8, 0, false}, {"A-", 2, 2, 1, false},
+                                              {"A-", 2, 8, 0, false}, {"D", 3, 8, 0, false},  {"A-", 2, 8, 0, false},
+                                              {"F", 2, 8, 0, false},  {"", 0, 4, 0, false},   {"", 0, 2, 0, false}};
     notes.insert(notes.end(), second.begin(), second.end());
     return notes;
 }
 
 inline std::vector<ExpectedNote> themePart3Notes() {
-    return {{"", 0, 2, 0, false},   {"C", 3, 8, 0, false},   {"G", 3, 4, 0, true},    {"G", 3, 4, 0, false},
-            {"D+", 3, 32, 0, false}, {"E", 3, 8, 0, false},  {"C", 3, 8, 0, false},   {"", 0, 8, 0, false},
-            {"C", 3, 8, 0, false},   {"F", 3, 4, 0, true},   {"F", 3, 4, 0, false},   {"E-", 3, 16, 0, false},
-            {"F", 3, 16, 0, false},  {"E-", 3, 16, 0, false}, {"C", 3, 16, 0, false}, {"B-", 2, 16, 0, false},
-            {"G+", 2, 16, 0, false}, {"B", 2, 4, 0, true},   {"B", 2, 4, 0, false},   {"B-", 2, 16, 0, false},
+    return {{"", 0, 2, 0, false},    {"C", 3, 8, 0, false},   {"G", 3, 4, 0, true},    {"G", 3, 4, 0, false},
+            {"D+", 3, 32, 0, false}, {"E", 3, 8, 0, false},   {"C", 3, 8, 0, false},   {"", 0, 8, 0, false},
+            {"C", 3, 8, 0, false},   {"F", 3, 4, 0, true},    {"F", 3, 4, 0, false},   {"E-", 3, 16, 0, false},
+            {"F", 3, 16, 0, false},  {"E-", 3, 16, 0, false}, {"C", 3, 16, 0, false},  {"B-", 2, 16, 0, false},
+            {"G+", 2, 16, 0, false}, {"B", 2, 4, 0, true},    {"B", 2, 4, 0, false},   {"B-", 2, 16, 0, false},
             {"B", 2, 16, 0, false},  {"B-", 2, 16, 0, false}, {"A-", 2, 16, 0, false}, {"F", 2, 8, 0, false},
-            {"C", 1, 8, 0, false},   {"E-", 2, 8, 0, false}, {"F", 2, 8, 0, false},   {"", 0, 4, 0, false},
+            {"C", 1, 8, 0, false},   {"E-", 2, 8, 0, false},  {"F", 2, 8, 0, false},   {"", 0, 4, 0, false},
             {"", 0, 2, 0, false}};
 }
 
@@ -111,11 +111,11 @@ inline std::vector<ExpectedNote> closingTuneNotes(char tune, bool normal) {
                                   {"B", 4, 1}, {"G", 4, 1}, {"G", 4, 1}, {"B", 4, 0}, {"A", 4, 1}, {"C", 5, 0},
                                   {"B", 4, 0}, {"D", 5, 0}, {"B", 4, 1}, {"G", 4, 1}, {"E", 5, 1}, {"E", 5, 0},
                                   {"A", 4, 0}, {"C", 5, 0}, {"B", 4, 1}, {"G", 4, 1}};
-    const std::vector<Short> b = {{"C", 4, 0},  {"F", 4, 0},  {"F", 4, 1},  {"F", 4, 1}, {"F", 4, 0},  {"E", 4, 1},
-                                  {"G", 4, 1},  {"G", 4, 2},  {"C", 4, 0},  {"G", 4, 0}, {"G", 4, 1},  {"G", 4, 1},
-                                  {"G", 4, 0},  {"F", 4, 1},  {"A", 4, 1},  {"A", 4, 2}, {"F", 4, 0},  {"A", 4, 0},
-                                  {"A", 4, 1},  {"A", 4, 2},  {"A+", 4, 1}, {"D", 5, 1}, {"D", 5, 2},  {"D", 5, 0},
-                                  {"C", 5, 1},  {"C", 5, 1},  {"A+", 4, 1}, {"E", 4, 1}, {"F", 4, 2}};
+    const std::vector<Short> b = {{"C", 4, 0}, {"F", 4, 0}, {"F", 4, 1},  {"F", 4, 1}, {"F", 4, 0}, {"E", 4, 1},
+                                  {"G", 4, 1}, {"G", 4, 2}, {"C", 4, 0},  {"G", 4, 0}, {"G", 4, 1}, {"G", 4, 1},
+                                  {"G", 4, 0}, {"F", 4, 1}, {"A", 4, 1},  {"A", 4, 2}, {"F", 4, 0}, {"A", 4, 0},
+                                  {"A", 4, 1}, {"A", 4, 2}, {"A+", 4, 1}, {"D", 5, 1}, {"D", 5, 2}, {"D", 5, 0},
+                                  {"C", 5, 1}, {"C", 5, 1}, {"A+", 4, 1}, {"E", 4, 1}, {"F", 4, 2}};
     std::vector<ExpectedNote> notes;
     for (const Short& s : tune == 'A' ? a : b) notes.push_back({s.pitch, s.octave, 19, s.dots, normal});
     return notes;

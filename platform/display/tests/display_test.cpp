@@ -25,7 +25,8 @@ using Point = std::pair<int, int>;
 std::string art(const Display& display, int left, int top, int right, int bottom) {
     std::string text;
     for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) text += display.pixel(x, y) == 0 ? '.' : static_cast<char>('0' + display.pixel(x, y));
+        for (int x = left; x <= right; ++x)
+            text += display.pixel(x, y) == 0 ? '.' : static_cast<char>('0' + display.pixel(x, y));
         text += '\n';
     }
     return text;
@@ -53,7 +54,8 @@ void expectScreen(const Display& display, const std::function<int(int, int)>& ex
     for (int y = 0; y < Display::height; ++y) {
         for (int x = 0; x < display.width(); ++x) {
             if (display.pixel(x, y) != expected(x, y) && ++wrong <= 5) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int{display.pixel(x, y)} << ", expected " << expected(x, y);
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int{display.pixel(x, y)} << ", expected "
+                              << expected(x, y);
             }
         }
     }
@@ -130,16 +132,11 @@ TEST(Text, CursorAfterPrintingWithAndWithoutLineEnd) {
         int endRow, endColumn;
     };
     const Case cases[] = {
-        {1, 1, 1, "ABC", false, 1, 4},
-        {1, 1, 1, "ABC", true, 2, 1},
-        {1, 10, 20, "", true, 11, 1},
-        {1, 10, 20, "", false, 10, 20},
-        {1, 5, 38, "ABC", false, 6, 1},   // the last column filled: on to the next row
-        {1, 5, 38, "ABC", true, 6, 1},    // and the line end adds no empty row
-        {1, 5, 39, "ABC", false, 6, 2},
-        {2, 5, 79, "AB", false, 6, 1},
-        {2, 5, 38, "ABC", false, 5, 41},
-        {1, 25, 1, "A", true, 25, 1},     // scrolled
+        {1, 1, 1, "ABC", false, 1, 4},  {1, 1, 1, "ABC", true, 2, 1},   {1, 10, 20, "", true, 11, 1},
+        {1, 10, 20, "", false, 10, 20}, {1, 5, 38, "ABC", false, 6, 1},  // the last column filled: on to the next row
+        {1, 5, 38, "ABC", true, 6, 1},                                   // and the line end adds no empty row
+        {1, 5, 39, "ABC", false, 6, 2}, {2, 5, 79, "AB", false, 6, 1},  {2, 5, 38, "ABC", false, 5, 41},
+        {1, 25, 1, "A", true, 25, 1},  // scrolled
         {1, 25, 40, "A", false, 25, 1},
     };
     for (const Case& c : cases) {
@@ -181,7 +178,8 @@ TEST(Text, BelowTheLastRowTheGridScrollsUpOneRow) {
 
 TEST(Text, PrintNumberShowsASignPlaceTheDigitsAndATrailingBlank) {
     const std::pair<double, std::string> cases[] = {
-        {1, " 1 "}, {3, " 3 "}, {0, " 0 "}, {-2, "-2 "}, {42, " 42 "}, {1234567, " 1234567 "},
+        {1, " 1 "},    {3, " 3 "},        {0, " 0 "},
+        {-2, "-2 "},   {42, " 42 "},      {1234567, " 1234567 "},
         {0.5, " .5 "}, {-1.25, "-1.25 "}, {2.0 / 3.0, " .6666667 "},
     };
     for (const auto& [value, expected] : cases) {
@@ -407,7 +405,8 @@ TEST(Fill, TileRowsFollowTheScreenRows) {
     display.setScreenMode(2);
     display.setPixel(20, 20);
     display.drawMacro("R20;D20;L20;U20");
-    display.floodFillTile(30, 30, std::string_view("\x80\x01\x00", 3));  // y mod 3: leftmost bit, rightmost bit, nothing
+    display.floodFillTile(30, 30,
+                          std::string_view("\x80\x01\x00", 3));  // y mod 3: leftmost bit, rightmost bit, nothing
     expectScreen(display, [](int x, int y) {
         if (onOutline(x, y, 20, 20, 40, 40)) return 1;
         if (!within(x, y, 21, 21, 39, 39)) return 0;
@@ -465,7 +464,12 @@ struct Shape {
 };
 
 const Shape gameShapes[] = {
-    {"player 1's turn arrow", {120, 75}, "E3;R2;D6;L2;H3", {122, 75}, 119, 71,
+    {"player 1's turn arrow",
+     {120, 75},
+     "E3;R2;D6;L2;H3",
+     {122, 75},
+     119,
+     71,
      "........\n"
      "....333.\n"
      "...3333.\n"
@@ -475,7 +479,12 @@ const Shape gameShapes[] = {
      "...3333.\n"
      "....333.\n"
      "........\n"},
-    {"column cursor under column 1", {173, 183}, "G4;R3;D4;R2;U4;R3;H4", {173, 185}, 168, 182,
+    {"column cursor under column 1",
+     {173, 183},
+     "G4;R3;D4;R2;U4;R3;H4",
+     {173, 185},
+     168,
+     182,
      "...........\n"
      ".....3.....\n"
      "....333....\n"
@@ -499,7 +508,9 @@ TEST(GameShapes, OutlinesFilledInTheForegroundHaveTheirShape) {
         const int w = static_cast<int>(expected.find('\n'));
         const int h = static_cast<int>(expected.size()) / (w + 1);
         EXPECT_EQ(art(display, shape.left, shape.top, shape.left + w - 1, shape.top + h - 1), expected) << shape.name;
-        EXPECT_EQ(litPixels(display).size(), static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '3'))) << shape.name;
+        EXPECT_EQ(litPixels(display).size(),
+                  static_cast<std::size_t>(std::count(expected.begin(), expected.end(), '3')))
+            << shape.name;
     }
 }
 
@@ -533,15 +544,37 @@ struct Image {
 };
 
 const Image images[] = {
-    {"piece 1", 1, {60, 20}, 8, "\x3E", 50, 10, 69, 29, [](int i, int) { return std::array{3, 2, 0, 3}[i % 4]; }},
-    {"piece 2", 1, {80, 20}, 8, "\x07", 70, 10, 89, 29, [](int i, int) { return std::array{1, 3, 0, 0}[i % 4]; }},
+    {"piece 1",
+     1,
+     {60, 20},
+     8,
+     "\x3E",
+     50,
+     10,
+     69,
+     29,
+     [](int i, int) {
+         return std::array{3, 2, 0, 3}[i % 4];
+     }},
+    {"piece 2",
+     1,
+     {80, 20},
+     8,
+     "\x07",
+     70,
+     10,
+     89,
+     29,
+     [](int i, int) {
+         return std::array{1, 3, 0, 0}[i % 4];
+     }},
     {"ball", 2, {40, 13}, 10, "\x55\xAA", 30, 9, 50, 19, [](int i, int j) { return (i + j) % 2 == 0 ? 1 : 0; }},
 };
 
 struct Made {
     BlockImage image;
-    BlockImage outline;  // the circle alone
-    BlockImage interior; // foreground where a plain fill reaches inside the circle
+    BlockImage outline;   // the circle alone
+    BlockImage interior;  // foreground where a plain fill reaches inside the circle
 };
 
 Made make(const Image& image) {
@@ -605,7 +638,8 @@ TEST(Images, APiecePlacedOnABlankScreenReproducesItAndTwiceLeavesItBlank) {
     Display display;
     display.placeBlock(50, 10, piece);
     EXPECT_EQ(display.captureBlock(50, 10, 69, 29), piece);
-    EXPECT_EQ(litPixels(display).size(), static_cast<std::size_t>(std::count_if(piece.pixels.begin(), piece.pixels.end(), [](auto p) { return p != 0; })));
+    EXPECT_EQ(litPixels(display).size(), static_cast<std::size_t>(std::count_if(
+                                             piece.pixels.begin(), piece.pixels.end(), [](auto p) { return p != 0; })));
     display.placeBlock(50, 10, piece);
     EXPECT_TRUE(litPixels(display).empty());
 }
@@ -618,7 +652,8 @@ TEST(Circle, IsAClosedSymmetricOutlineScaledByTheAspectOfTheMode) {
         int radius;
         int halfHeight;  // radius × 5/6 or × 5/12, rounded
     };
-    for (const Case c : {Case{1, 8, 7}, Case{1, 30, 25}, Case{1, 1, 1}, Case{2, 10, 4}, Case{2, 60, 25}, Case{2, 3, 1}}) {
+    for (const Case c :
+         {Case{1, 8, 7}, Case{1, 30, 25}, Case{1, 1, 1}, Case{2, 10, 4}, Case{2, 60, 25}, Case{2, 3, 1}}) {
         Display display;
         display.setScreenMode(c.mode);
         const int cx = 150, cy = 100;
@@ -626,11 +661,14 @@ TEST(Circle, IsAClosedSymmetricOutlineScaledByTheAspectOfTheMode) {
         const std::set<Point> outline = litPixels(display);
         int left = 1000, right = -1, top = 1000, bottom = -1;
         for (const auto& [x, y] : outline) {
-            EXPECT_TRUE(outline.contains({2 * cx - x, y}) && outline.contains({x, 2 * cy - y})) << "mode " << c.mode << " r " << c.radius << " at " << x << "," << y;
+            EXPECT_TRUE(outline.contains({2 * cx - x, y}) && outline.contains({x, 2 * cy - y}))
+                << "mode " << c.mode << " r " << c.radius << " at " << x << "," << y;
             left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
-        EXPECT_EQ(std::pair(left, right), std::pair(cx - c.radius, cx + c.radius)) << "mode " << c.mode << " r " << c.radius;
-        EXPECT_EQ(std::pair(top, bottom), std::pair(cy - c.halfHeight, cy + c.halfHeight)) << "mode " << c.mode << " r " << c.radius;
+        EXPECT_EQ(std::pair(left, right), std::pair(cx - c.radius, cx + c.radius))
+            << "mode " << c.mode << " r " << c.radius;
+        EXPECT_EQ(std::pair(top, bottom), std::pair(cy - c.halfHeight, cy + c.halfHeight))
+            << "mode " << c.mode << " r " << c.radius;
         // Closed: a fill from the centre stays inside the outline's box.
         const int painted = display.floodFill(cx, cy, 1, display.foreground());
         EXPECT_GT(painted, 0);
@@ -708,17 +746,44 @@ TEST(Changes, TheChangedRegionHoldsEveryPixelChangedSinceItWasLastTaken) {
     };
     const Case cases[] = {
         {"one pixel", [](Display& d) { d.setPixel(3, 4); }, {3, 4, 4, 5}},
-        {"two pixels", [](Display& d) { d.setPixel(3, 4); d.setPixel(10, 1); }, {3, 1, 11, 5}},
-        {"a line", [](Display& d) { d.setPixel(10, 10); d.drawMacro("R5;D2"); }, {10, 10, 16, 13}},
-        {"a block: only the pixels it flips", [](Display& d) { d.placeBlock(100, 50, BlockImage{3, 2, {1, 0, 0, 0, 0, 2}}); },
+        {"two pixels",
+         [](Display& d) {
+             d.setPixel(3, 4);
+             d.setPixel(10, 1);
+         },
+         {3, 1, 11, 5}},
+        {"a line",
+         [](Display& d) {
+             d.setPixel(10, 10);
+             d.drawMacro("R5;D2");
+         },
+         {10, 10, 16, 13}},
+        {"a block: only the pixels it flips",
+         [](Display& d) {
+             d.placeBlock(100, 50, BlockImage{3, 2, {1, 0, 0, 0, 0, 2}});
+         },
          {100, 50, 103, 52}},
-        {"a block of background", [](Display& d) { d.placeBlock(100, 50, BlockImage{2, 2, {0, 0, 0, 0}}); }, {}},
+        {"a block of background",
+         [](Display& d) {
+             d.placeBlock(100, 50, BlockImage{2, 2, {0, 0, 0, 0}});
+         },
+         {}},
         {"a pixel painted as it was", [](Display& d) { d.resetPixel(5, 5); }, {}},
         {"off the screen", [](Display& d) { d.setPixel(-5, 300); }, {}},
-        {"reading", [](Display& d) { d.readPixel(1, 1); d.captureBlock(0, 0, 9, 9); }, {}},
+        {"reading",
+         [](Display& d) {
+             d.readPixel(1, 1);
+             d.captureBlock(0, 0, 9, 9);
+         },
+         {}},
         {"a clear", [](Display& d) { d.clearScreen(); }, {0, 0, 320, 200}},
         {"a change of mode", [](Display& d) { d.setScreenMode(2); }, {0, 0, 640, 200}},
-        {"a scroll", [](Display& d) { d.locateCursor(25, 1); d.printText("", true); }, {0, 0, 320, 200}},
+        {"a scroll",
+         [](Display& d) {
+             d.locateCursor(25, 1);
+             d.printText("", true);
+         },
+         {0, 0, 320, 200}},
     };
     for (const Case& c : cases) {
         Display display;

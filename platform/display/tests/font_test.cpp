@@ -41,7 +41,8 @@ TEST(Font, EveryGlyphLeavesItsRightColumnBlank) {
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
         if (!font::hasGlyph(b)) continue;
-        for (int row = 0; row < font::cellSize; ++row) EXPECT_FALSE(lit(font::glyph(b), row, 7)) << "byte " << byte << " row " << row;
+        for (int row = 0; row < font::cellSize; ++row)
+            EXPECT_FALSE(lit(font::glyph(b), row, 7)) << "byte " << byte << " row " << row;
     }
 }
 
@@ -102,9 +103,15 @@ TEST(CodePage, CharactersOutsideItBecomeQuestionMarks) {
     const std::pair<std::string, std::string> cases[] = {
         {"€", "?"},
         {"JOÃO€", "JO\x8EO?"},
-        {"\xC3", "?"},           // cut short
-        {"\xFF" "A", "?A"},      // not UTF-8 at all
-        {"\xE2\x82" "A", "?" "?" "A"},
+        {"\xC3", "?"},  // cut short
+        {"\xFF"
+         "A",
+         "?A"},  // not UTF-8 at all
+        {"\xE2\x82"
+         "A",
+         "?"
+         "?"
+         "A"},
         {"ÿ中", "??"},
     };
     for (const auto& [utf8, expected] : cases) EXPECT_EQ(utf8ToCp860(utf8), expected) << utf8;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/display/picture_file.hpp"
@@ -20,7 +20,8 @@ Display patterned(int mode) {
     display.setScreenMode(mode);
     const int colours = mode == 1 ? 4 : 2;
     for (int y = 0; y < Display::height; ++y)
-        for (int x = 0; x < display.width(); ++x) display.putPixel(x, y, static_cast<std::uint8_t>((x * 5 + y * 3 + x / 7) % colours));
+        for (int x = 0; x < display.width(); ++x)
+            display.putPixel(x, y, static_cast<std::uint8_t>((x * 5 + y * 3 + x / 7) % colours));
     return display;
 }
 

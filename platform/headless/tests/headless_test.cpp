@@ -3,22 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
-#include <stdexcept>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/clock/pace.hpp"
 #include "platform/clock/time_of_day.hpp"
 #include "platform/display/palette.hpp"
-#include "platform/keyboard/keyboard.hpp"
+#include "platform/display/picture_file.hpp"
 #include "platform/headless/script.hpp"
+#include "platform/keyboard/keyboard.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/png_reading.hpp"
 #include "testing/temporary_directory.hpp"
-#include "platform/clock/pace.hpp"
-#include "platform/display/picture_file.hpp"
 
 namespace quatro {
 namespace {
@@ -37,22 +37,23 @@ TEST_P(ScriptKeys, GiveTheKeysTheKeyboardHolds) {
     EXPECT_EQ(commands[0].keys, GetParam().keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ScriptKeys,
-    ::testing::Values(KeysCase{"keys ab", {"a", "b"}}, KeysCase{"keys a b", {"a", " ", "b"}},
-                    KeysCase{"keys {Return}{Esc}{Backspace}{Space}{Tab}", {"\r", "\x1b", "\b", " ", "\t"}},
-                    KeysCase{"keys {Up}{Down}{Left}{Right}{Home}{End}",
-                             {key::extended(72), key::extended(80), key::extended(75), key::extended(77),
-                              key::extended(71), key::extended(79)}},
-                    KeysCase{"keys {F1}{F10}", {key::extended(59), key::extended(68)}},
-                    KeysCase{"keys {{x}", {"{", "x", "}"}},
-                    KeysCase{"keys \xC3\xA7", {"\x87"}},  // ç, one key in code page 860
-                    KeysCase{"keys 1\r", {"1"}}));
+INSTANTIATE_TEST_SUITE_P(Lines, ScriptKeys,
+                         ::testing::Values(KeysCase{"keys ab", {"a", "b"}}, KeysCase{"keys a b", {"a", " ", "b"}},
+                                           KeysCase{"keys {Return}{Esc}{Backspace}{Space}{Tab}",
+                                                    {"\r", "\x1b", "\b", " ", "\t"}},
+                                           KeysCase{"keys {Up}{Down}{Left}{Right}{Home}{End}",
+                                                    {key::extended(72), key::extended(80), key::extended(75),
+                                                     key::extended(77), key::extended(71), key::extended(79)}},
+                                           KeysCase{"keys {F1}{F10}", {key::extended(59), key::extended(68)}},
+                                           KeysCase{"keys {{x}", {"{", "x", "}"}},
+                                           KeysCase{"keys \xC3\xA7", {"\x87"}},  // ç, one key in code page 860
+                                           KeysCase{"keys 1\r", {"1"}}));
 
 // What the window's recordings write reads back as what was written.
 TEST(ScriptLine, WritesKeysTheReaderReadsBack) {
-    const std::vector<std::string> keys{"a", "{", "}", " ", "\r", "\x1b", "\b", "\t", key::extended(key::up),
-                                        key::extended(key::f1 + 9), "\x87", "#", "\xFF"};
+    const std::vector<std::string> keys{
+        "a",    "{", "}",   " ", "\r", "\x1b", "\b", "\t", key::extended(key::up), key::extended(key::f1 + 9),
+        "\x87", "#", "\xFF"};
     ScriptCommand command;
     command.kind = ScriptCommand::Kind::keys;
     command.keys = keys;
@@ -68,9 +69,9 @@ TEST(ScriptLine, WritesWaitsToTheNanosecond) {
         ProgramTime duration;
         std::string line;
     };
-    for (const Case& c : {Case{0, "wait 0"}, Case{1, "wait 0.000000001"}, Case{milliseconds(1500), "wait 1.5"},
-                          Case{12345'678901234, "wait 12345.678901234"},
-                          Case{86400 * nanosecondsPerSecond, "wait 86400"}}) {
+    for (const Case& c :
+         {Case{0, "wait 0"}, Case{1, "wait 0.000000001"}, Case{milliseconds(1500), "wait 1.5"},
+          Case{12345'678901234, "wait 12345.678901234"}, Case{86400 * nanosecondsPerSecond, "wait 86400"}}) {
         ScriptCommand command;
         command.kind = ScriptCommand::Kind::wait;
         command.duration = c.duration;
@@ -123,7 +124,8 @@ TEST_P(BadScript, EndsWithStatus2NamingTheLineBeforeAnythingRuns) {
     std::ostringstream out;
     std::ostringstream err;
     bool ran = false;
-    const int status = runHeadless({}, script, [&](Machine&) { ran = true; }, out, err);
+    const int status = runHeadless(
+        {}, script, [&](Machine&) { ran = true; }, out, err);
     EXPECT_EQ(status, 2);
     EXPECT_FALSE(ran);
     EXPECT_NE(err.str().find("line 4"), std::string::npos) << err.str();
@@ -133,15 +135,14 @@ TEST_P(BadScript, EndsWithStatus2NamingTheLineBeforeAnythingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
                          ::testing::Values(BadLine{"jump 3", "unknown command"}, BadLine{"wait", "seconds"},
-                                         BadLine{"wait -1", "seconds"}, BadLine{"wait 2x", "seconds"},
-                                         BadLine{"wait nan", "seconds"}, BadLine{"wait 1e10", "seconds"},
-                                         BadLine{"keys {Enter}", "{Enter}"},
-                                         BadLine{"keys {Return", "{{"}, BadLine{"keys", "no keys"},
-                                         BadLine{"keys \xE2\x82\xAC", "cannot be typed"},  // €
-                                         BadLine{"keys \xFF", "cannot be typed"}, BadLine{"shot", "file name"},
-                                         BadLine{"text now", "text"},
-                                         BadLine{"time 25:00:00", "HH:MM:SS"},
-                                         BadLine{"time 10:00:00", "before the other commands"}));
+                                           BadLine{"wait -1", "seconds"}, BadLine{"wait 2x", "seconds"},
+                                           BadLine{"wait nan", "seconds"}, BadLine{"wait 1e10", "seconds"},
+                                           BadLine{"keys {Enter}", "{Enter}"}, BadLine{"keys {Return", "{{"},
+                                           BadLine{"keys", "no keys"},
+                                           BadLine{"keys \xE2\x82\xAC", "cannot be typed"},  // €
+                                           BadLine{"keys \xFF", "cannot be typed"}, BadLine{"shot", "file name"},
+                                           BadLine{"text now", "text"}, BadLine{"time 25:00:00", "HH:MM:SS"},
+                                           BadLine{"time 10:00:00", "before the other commands"}));
 
 using quatro::test_support::fileBytes;
 using quatro::test_support::readPng;
@@ -151,10 +152,10 @@ using quatro::test_support::readPng;
 // line is dropped too: {Space} types one there.
 TEST(ScriptLines, ReadTheSameWithTrailingBlanksCrlfAndAByteOrderMark) {
     const std::string plain = "keys ab\nwait 1.5\ntext\nshot a.png\n";
-    for (const std::string& variant : {std::string("keys ab \nwait 1.5 \ntext\t\nshot a.png  \n"),
-                                       std::string("keys ab\r\nwait 1.5\r\ntext\r\nshot a.png\r\n"),
-                                       std::string("keys ab \t\r\nwait 1.5 \r\ntext \r\nshot a.png \r\n"),
-                                       "\xEF\xBB\xBF" + plain}) {
+    for (const std::string& variant :
+         {std::string("keys ab \nwait 1.5 \ntext\t\nshot a.png  \n"),
+          std::string("keys ab\r\nwait 1.5\r\ntext\r\nshot a.png\r\n"),
+          std::string("keys ab \t\r\nwait 1.5 \r\ntext \r\nshot a.png \r\n"), "\xEF\xBB\xBF" + plain}) {
         SCOPED_TRACE(variant);
         const auto expected = parseScript(plain).commands;
         const auto commands = parseScript(variant).commands;
@@ -206,7 +207,9 @@ TEST(ScriptLines, MessagesShowABadWordReadably) {
         SCOPED_TRACE(c.shown);
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_EQ(runHeadless({}, c.line + "\n", [](Machine&) {}, out, err), 2);
+        EXPECT_EQ(runHeadless(
+                      {}, c.line + "\n", [](Machine&) {}, out, err),
+                  2);
         const std::string message = err.str();
         EXPECT_NE(message.find(c.shown), std::string::npos) << message;
         EXPECT_LT(message.size(), 100u) << message;
@@ -214,13 +217,13 @@ TEST(ScriptLines, MessagesShowABadWordReadably) {
     }
 }
 
-
 // Echoes typed keys as text until Return, then marks three pixels and waits
 // for keys for ever, playing a note for each; the script ends the run.
 void echoGame(Machine& m, int mode) {
     m.setScreenMode(mode);
     for (std::string key = m.waitKey(); key != "\r"; key = m.waitKey()) m.printText(key, false);
-    for (int colour = 1; colour <= 3; ++colour) m.display().putPixel(99 + colour, 100, static_cast<std::uint8_t>(colour));
+    for (int colour = 1; colour <= 3; ++colour)
+        m.display().putPixel(99 + colour, 100, static_cast<std::uint8_t>(colour));
     for (;;) {
         m.waitKey();
         m.playMusic("MBT200L8CEG");
@@ -229,11 +232,11 @@ void echoGame(Machine& m, int mode) {
 
 class HeadlessRun : public ::testing::Test {
 protected:
-
     int run(const std::string& script, int mode, const HeadlessOptions& options = {}) {
         out.str("");
         err.str("");
-        return runHeadless(options, script, [mode](Machine& m) { echoGame(m, mode); }, out, err);
+        return runHeadless(
+            options, script, [mode](Machine& m) { echoGame(m, mode); }, out, err);
     }
 
     quatro::test_support::TemporaryDirectory directory;
@@ -284,8 +287,8 @@ TEST_F(HeadlessRun, ShowsTheWideModeAtItsOwnSize) {
 }
 
 TEST_F(HeadlessRun, SameScriptGivesByteIdenticalTextPictureAndSound) {
-    const std::string script = "keys hi{Return}\nwait 0.5\nkeys 123\nwait 2\ntext\nshot " +
-                               (directory / "shot.png").string() + "\n";
+    const std::string script =
+        "keys hi{Return}\nwait 0.5\nkeys 123\nwait 2\ntext\nshot " + (directory / "shot.png").string() + "\n";
     HeadlessOptions options;
     options.audioFile = directory / "sound.wav";
     std::vector<std::string> texts;
@@ -351,8 +354,8 @@ TEST_F(HeadlessRun, WaitsEndAtTheSumOfTheWaitsBeforeThem) {
 TEST_F(HeadlessRun, APictureFarLargerThanASavedScreenEndsTheRunNamingIt) {
     const auto big = directory / "BIGPICTURE";
     const std::vector<std::uint8_t> screen = encodePicture(Display());
-    std::ofstream(big, std::ios::binary).write(reinterpret_cast<const char*>(screen.data()),
-                                               static_cast<std::streamsize>(screen.size()));
+    std::ofstream(big, std::ios::binary)
+        .write(reinterpret_cast<const char*>(screen.data()), static_cast<std::streamsize>(screen.size()));
     std::filesystem::resize_file(big, std::uintmax_t{1} << 30);  // a saved screen, then 1 GiB of nothing
     HeadlessOptions options;
     options.machine.pictureDirectories = {directory.path()};

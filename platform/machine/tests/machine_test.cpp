@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/headless/headless_backend.hpp"
 #include "platform/display/picture_file.hpp"
+#include "platform/headless/headless_backend.hpp"
 #include "platform/headless/script.hpp"
 
 namespace quatro {
@@ -140,12 +140,22 @@ TEST(IdlePoll, OnlyABarePollLoopLetsTheBackendWaitIdle) {
     };
     const Case cases[] = {
         {"nothing but polls", [](Machine&) {}, true},
-        {"a pixel drawn", [](Machine& m) { m.setPixel(10, 10); m.resetPixel(10, 10); }, false},
+        {"a pixel drawn",
+         [](Machine& m) {
+             m.setPixel(10, 10);
+             m.resetPixel(10, 10);
+         },
+         false},
         {"work", [](Machine& m) { m.pauseCount(1); }, false},
         {"the clock read", [](Machine& m) { m.clockSeconds(); }, false},
         {"a random number", [](Machine& m) { m.randomFraction(); }, false},
         {"music queued", [](Machine& m) { m.playMusic("MBT255L64C"); }, false},
-        {"text printed where it stands", [](Machine& m) { m.locateCursor(1, 1); m.printText(" ", false); }, true},
+        {"text printed where it stands",
+         [](Machine& m) {
+             m.locateCursor(1, 1);
+             m.printText(" ", false);
+         },
+         true},
     };
     for (const Case& c : cases) {
         CountingBackend backend;
@@ -285,9 +295,8 @@ TEST(TypeKey, FullBufferDropsTheKeyWithABeepTheGameDoesNotWaitFor) {
 class PictureSearch : public testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("quatro-machine-test-" + std::to_string(getpid()) + "-" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = std::filesystem::temp_directory_path() / ("quatro-machine-test-" + std::to_string(getpid()) + "-" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "work");
         std::filesystem::create_directories(root / "program");

@@ -19,9 +19,7 @@ std::uint32_t lcgStep(std::uint32_t state) {
 
 // Clock readings as the game takes them: PC timer ticks since midnight.
 constexpr double timerTicksPerSecond = 1193182.0 / 65536.0;
-double clockReading(int tick) {
-    return tick / timerTicksPerSecond;
-}
+double clockReading(int tick) { return tick / timerTicksPerSecond; }
 
 TEST(Random, FollowsTheGeneratorFromTheSameStartingState) {
     RandomGenerator generator;

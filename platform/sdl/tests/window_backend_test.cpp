@@ -84,7 +84,7 @@ TEST_F(WindowRun, TurnsKeyEventsIntoKeys) {
         pushKeyPress(SDLK_LEFT);
         pushText("\xC3\xA7");  // ç
         pushKeyPress(SDLK_SPACE);
-        pushText(" ");  // comes with the Space press: not a second key
+        pushText(" ");             // comes with the Space press: not a second key
         pushText("\xE2\x82\xAC");  // € has no place in the code page
         pushKeyPress(SDLK_RETURN);
         m.pauseCount(1);  // a wait, which takes in the events
@@ -115,8 +115,9 @@ TEST_F(WindowRun, ScreenshotsAndMuteTakeNoKeyFromTheGame) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(typedNothing);
-    EXPECT_EQ(said, "quatro: sound off (Ctrl+M turns it on)\nquatro: sound on\n"
-                    "quatro: screenshot quatro-0002.png\nquatro: screenshot quatro-0003.png\n");
+    EXPECT_EQ(said,
+              "quatro: sound off (Ctrl+M turns it on)\nquatro: sound on\n"
+              "quatro: screenshot quatro-0002.png\nquatro: screenshot quatro-0003.png\n");
     EXPECT_EQ(quatro::test_support::fileBytes(directory / "quatro-0001.png"), "an older picture");
     EXPECT_EQ(quatro::test_support::fileBytes(directory / "quatro-0002.png"),
               quatro::test_support::fileBytes(directory / "quatro-0003.png"));
@@ -136,11 +137,13 @@ TEST_F(WindowRun, StartsAtTheSizeAskedFor) {
         int width = 0;
         int height = 0;
         Uint32 flags = 0;
-        EXPECT_EQ(runWindow(options, [&](Machine&) {
-            SDL_Window* window = SDL_GetWindowFromID(1);
-            SDL_GetWindowSize(window, &width, &height);
-            flags = SDL_GetWindowFlags(window);
-        }), 0);
+        EXPECT_EQ(runWindow(options,
+                            [&](Machine&) {
+                                SDL_Window* window = SDL_GetWindowFromID(1);
+                                SDL_GetWindowSize(window, &width, &height);
+                                flags = SDL_GetWindowFlags(window);
+                            }),
+                  0);
         EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, c.fullscreen);
         if (!c.fullscreen) {
             EXPECT_EQ(width, c.width);
@@ -212,13 +215,12 @@ TEST(WindowCommand, TellsTheWindowsKeysFromTheGames) {
         Uint16 modifiers;
         WindowCommand command;
     };
-    for (const Case& c : {Case{SDLK_F11, KMOD_NONE, WindowCommand::toggleFullscreen},
-                          Case{SDLK_RETURN, KMOD_LALT, WindowCommand::toggleFullscreen},
-                          Case{SDLK_RETURN, KMOD_NONE, WindowCommand::none},
-                          Case{SDLK_F12, KMOD_NONE, WindowCommand::screenshot},
-                          Case{SDLK_m, KMOD_LCTRL, WindowCommand::toggleMute},
-                          Case{SDLK_m, KMOD_NONE, WindowCommand::none},
-                          Case{SDLK_F10, KMOD_NONE, WindowCommand::none}}) {
+    for (const Case& c :
+         {Case{SDLK_F11, KMOD_NONE, WindowCommand::toggleFullscreen},
+          Case{SDLK_RETURN, KMOD_LALT, WindowCommand::toggleFullscreen},
+          Case{SDLK_RETURN, KMOD_NONE, WindowCommand::none}, Case{SDLK_F12, KMOD_NONE, WindowCommand::screenshot},
+          Case{SDLK_m, KMOD_LCTRL, WindowCommand::toggleMute}, Case{SDLK_m, KMOD_NONE, WindowCommand::none},
+          Case{SDLK_F10, KMOD_NONE, WindowCommand::none}}) {
         EXPECT_EQ(windowCommand(quatro::test_support::keyPress(c.code, c.modifiers).key), c.command)
             << SDL_GetKeyName(c.code) << " " << c.modifiers;
     }
@@ -231,8 +233,8 @@ TEST(Volume, ScalesTheSamplesAndMutes) {
         std::vector<std::int16_t> samples;
     };
     const std::vector<std::int16_t> full{9830, -9830, 100, 0};
-    for (const Case& c : {Case{100, false, full}, Case{50, false, {4915, -4915, 50, 0}},
-                          Case{0, false, {0, 0, 0, 0}}, Case{100, true, {0, 0, 0, 0}}}) {
+    for (const Case& c : {Case{100, false, full}, Case{50, false, {4915, -4915, 50, 0}}, Case{0, false, {0, 0, 0, 0}},
+                          Case{100, true, {0, 0, 0, 0}}}) {
         Volume volume(c.percent);
         if (c.muted) {
             EXPECT_TRUE(volume.toggleMute());
@@ -251,15 +253,27 @@ TEST(KeyForKeyPress, GivesCodesAndScanCodes) {
         SDL_Keycode code;
         std::string key;
     };
-    for (const Case& c : {Case{SDLK_RETURN, "\r"}, Case{SDLK_KP_ENTER, "\r"}, Case{SDLK_ESCAPE, "\x1b"},
-                          Case{SDLK_BACKSPACE, "\b"}, Case{SDLK_TAB, "\t"}, Case{SDLK_SPACE, " "},
-                          Case{SDLK_UP, key::extended(72)}, Case{SDLK_LEFT, key::extended(75)},
-                          Case{SDLK_RIGHT, key::extended(77)}, Case{SDLK_DOWN, key::extended(80)},
-                          Case{SDLK_HOME, key::extended(71)}, Case{SDLK_END, key::extended(79)},
-                          Case{SDLK_PAGEUP, key::extended(73)}, Case{SDLK_PAGEDOWN, key::extended(81)},
-                          Case{SDLK_INSERT, key::extended(82)}, Case{SDLK_DELETE, key::extended(83)},
-                          Case{SDLK_F1, key::extended(59)}, Case{SDLK_F10, key::extended(68)},
-                          Case{SDLK_F11, ""}, Case{SDLK_a, ""}, Case{SDLK_LSHIFT, ""}}) {
+    for (const Case& c : {Case{SDLK_RETURN, "\r"},
+                          Case{SDLK_KP_ENTER, "\r"},
+                          Case{SDLK_ESCAPE, "\x1b"},
+                          Case{SDLK_BACKSPACE, "\b"},
+                          Case{SDLK_TAB, "\t"},
+                          Case{SDLK_SPACE, " "},
+                          Case{SDLK_UP, key::extended(72)},
+                          Case{SDLK_LEFT, key::extended(75)},
+                          Case{SDLK_RIGHT, key::extended(77)},
+                          Case{SDLK_DOWN, key::extended(80)},
+                          Case{SDLK_HOME, key::extended(71)},
+                          Case{SDLK_END, key::extended(79)},
+                          Case{SDLK_PAGEUP, key::extended(73)},
+                          Case{SDLK_PAGEDOWN, key::extended(81)},
+                          Case{SDLK_INSERT, key::extended(82)},
+                          Case{SDLK_DELETE, key::extended(83)},
+                          Case{SDLK_F1, key::extended(59)},
+                          Case{SDLK_F10, key::extended(68)},
+                          Case{SDLK_F11, ""},
+                          Case{SDLK_a, ""},
+                          Case{SDLK_LSHIFT, ""}}) {
         EXPECT_EQ(keyForKeyPress(c.code), c.key) << SDL_GetKeyName(c.code);
     }
 }

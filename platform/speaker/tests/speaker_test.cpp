@@ -19,9 +19,7 @@ ProgramTime noWait(ProgramTime until) {
 }
 
 // Notes and rests scheduled from time 0: the first one sounds at once, the rest wait.
-int notesAndRests(const Speaker& speaker) {
-    return speaker.scheduledUntil() > 0 ? speaker.queuedNotes(0) + 1 : 0;
-}
+int notesAndRests(const Speaker& speaker) { return speaker.scheduledUntil() > 0 ? speaker.queuedNotes(0) + 1 : 0; }
 
 std::vector<ToneSpan> sounding(const Speaker& speaker) {
     std::vector<ToneSpan> result;
@@ -36,10 +34,10 @@ std::vector<ToneSpan> sounding(const Speaker& speaker) {
 // --- durations
 
 struct DurationCase {
-    std::string macro;   // played in background mode from time 0
-    double soundFrom;    // the only stretch that sounds
+    std::string macro;  // played in background mode from time 0
+    double soundFrom;   // the only stretch that sounds
     double soundTo;
-    double total;        // end of the schedule
+    double total;  // end of the schedule
 };
 
 class NoteDuration : public testing::TestWithParam<DurationCase> {};
@@ -58,30 +56,33 @@ TEST_P(NoteDuration, FollowsTempoLengthDotsAndArticulation) {
 
 constexpr double quarterAt120 = 240.0 / (120 * 4);
 
-INSTANTIATE_TEST_SUITE_P(Macros, NoteDuration, testing::Values(
-    // normal articulation by default: 7/8 sounds
-    DurationCase{"C", 0, quarterAt120 * 7 / 8, quarterAt120},
-    DurationCase{"C8", 0, 240.0 / (120 * 8) * 7 / 8, 240.0 / (120 * 8)},
-    DurationCase{"L2C", 0, 240.0 / (120 * 2) * 7 / 8, 240.0 / (120 * 2)},
-    DurationCase{"T200L8MLC", 0, 240.0 / (200 * 8), 240.0 / (200 * 8)},
-    DurationCase{"MSC", 0, quarterAt120 * 3 / 4, quarterAt120},
-    DurationCase{"MNC", 0, quarterAt120 * 7 / 8, quarterAt120},
-    DurationCase{"T255C64", 0, 240.0 / (255 * 64) * 7 / 8, 240.0 / (255 * 64)},
-    DurationCase{"T32C1", 0, 240.0 / 32 * 7 / 8, 240.0 / 32},
-    // dots: 3/2, then 9/4
-    DurationCase{"MLC.", 0, quarterAt120 * 1.5, quarterAt120 * 1.5},
-    DurationCase{"MLC8..", 0, 240.0 / (120 * 8) * 2.25, 240.0 / (120 * 8) * 2.25},
-    // at most 16 dots count, as numbers are bounded: more are read and ignored
-    DurationCase{"C" + std::string(16, '.'), 0, quarterAt120 * std::pow(1.5, 16) * 7 / 8, quarterAt120 * std::pow(1.5, 16)},
-    DurationCase{"C" + std::string(54, '.'), 0, quarterAt120 * std::pow(1.5, 16) * 7 / 8, quarterAt120 * std::pow(1.5, 16)},
-    // rests are full length whatever the articulation, and take dots
-    DurationCase{"MSP4C", quarterAt120, quarterAt120 * (1 + 3.0 / 4), 2 * quarterAt120},
-    DurationCase{"P8.MLC", 240.0 / (120 * 8) * 1.5, 240.0 / (120 * 8) * 1.5 + quarterAt120,
-                 240.0 / (120 * 8) * 1.5 + quarterAt120},
-    DurationCase{"N0MLC", quarterAt120, 2 * quarterAt120, 2 * quarterAt120},
-    // out-of-range values leave the setting as it was
-    DurationCase{"T20T300L0L65MLC", 0, quarterAt120, quarterAt120},
-    DurationCase{"MLC65", 0, quarterAt120, quarterAt120}));
+INSTANTIATE_TEST_SUITE_P(Macros, NoteDuration,
+                         testing::Values(
+                             // normal articulation by default: 7/8 sounds
+                             DurationCase{"C", 0, quarterAt120 * 7 / 8, quarterAt120},
+                             DurationCase{"C8", 0, 240.0 / (120 * 8) * 7 / 8, 240.0 / (120 * 8)},
+                             DurationCase{"L2C", 0, 240.0 / (120 * 2) * 7 / 8, 240.0 / (120 * 2)},
+                             DurationCase{"T200L8MLC", 0, 240.0 / (200 * 8), 240.0 / (200 * 8)},
+                             DurationCase{"MSC", 0, quarterAt120 * 3 / 4, quarterAt120},
+                             DurationCase{"MNC", 0, quarterAt120 * 7 / 8, quarterAt120},
+                             DurationCase{"T255C64", 0, 240.0 / (255 * 64) * 7 / 8, 240.0 / (255 * 64)},
+                             DurationCase{"T32C1", 0, 240.0 / 32 * 7 / 8, 240.0 / 32},
+                             // dots: 3/2, then 9/4
+                             DurationCase{"MLC.", 0, quarterAt120 * 1.5, quarterAt120 * 1.5},
+                             DurationCase{"MLC8..", 0, 240.0 / (120 * 8) * 2.25, 240.0 / (120 * 8) * 2.25},
+                             // at most 16 dots count, as numbers are bounded: more are read and ignored
+                             DurationCase{"C" + std::string(16, '.'), 0, quarterAt120* std::pow(1.5, 16) * 7 / 8,
+                                          quarterAt120* std::pow(1.5, 16)},
+                             DurationCase{"C" + std::string(54, '.'), 0, quarterAt120* std::pow(1.5, 16) * 7 / 8,
+                                          quarterAt120* std::pow(1.5, 16)},
+                             // rests are full length whatever the articulation, and take dots
+                             DurationCase{"MSP4C", quarterAt120, quarterAt120*(1 + 3.0 / 4), 2 * quarterAt120},
+                             DurationCase{"P8.MLC", 240.0 / (120 * 8) * 1.5, 240.0 / (120 * 8) * 1.5 + quarterAt120,
+                                          240.0 / (120 * 8) * 1.5 + quarterAt120},
+                             DurationCase{"N0MLC", quarterAt120, 2 * quarterAt120, 2 * quarterAt120},
+                             // out-of-range values leave the setting as it was
+                             DurationCase{"T20T300L0L65MLC", 0, quarterAt120, quarterAt120},
+                             DurationCase{"MLC65", 0, quarterAt120, quarterAt120}));
 
 // --- frequencies
 
@@ -103,26 +104,19 @@ TEST_P(NotePitch, IsEqualTemperedFromA440InOctaveTwo) {
 
 const double semitone = std::exp2(1.0 / 12);
 
-INSTANTIATE_TEST_SUITE_P(Macros, NotePitch, testing::Values(
-    PitchCase{"O2A", 440},
-    PitchCase{"O3A", 880},
-    PitchCase{"O0A", 110},
-    PitchCase{"A", 1760},  // octave 4 at the start
-    PitchCase{"O2C", 440 / std::pow(semitone, 9)},
-    PitchCase{"O2A+", 440 * semitone},
-    PitchCase{"O2A#", 440 * semitone},
-    PitchCase{"O2A-", 440 / semitone},
-    PitchCase{"O3C-", 440 * semitone * semitone},  // B of octave 2
-    PitchCase{"O2B+", 880 / std::pow(semitone, 9)},  // C of octave 3
-    PitchCase{"O6>A", 440 * 16},
-    PitchCase{"O5>>>A", 440 * 16},
-    PitchCase{"O0<A", 110},
-    PitchCase{"O1<<<A", 110},
-    PitchCase{"O2>A", 880},
-    PitchCase{"O7O-1A", 1760},  // invalid octaves are ignored
-    PitchCase{"N34", 440},
-    PitchCase{"N1", 110 / std::pow(semitone, 9)},
-    PitchCase{"o2a", 440}));
+INSTANTIATE_TEST_SUITE_P(Macros, NotePitch,
+                         testing::Values(PitchCase{"O2A", 440}, PitchCase{"O3A", 880}, PitchCase{"O0A", 110},
+                                         PitchCase{"A", 1760},  // octave 4 at the start
+                                         PitchCase{"O2C", 440 / std::pow(semitone, 9)},
+                                         PitchCase{"O2A+", 440 * semitone}, PitchCase{"O2A#", 440 * semitone},
+                                         PitchCase{"O2A-", 440 / semitone},
+                                         PitchCase{"O3C-", 440 * semitone* semitone},     // B of octave 2
+                                         PitchCase{"O2B+", 880 / std::pow(semitone, 9)},  // C of octave 3
+                                         PitchCase{"O6>A", 440 * 16}, PitchCase{"O5>>>A", 440 * 16},
+                                         PitchCase{"O0<A", 110}, PitchCase{"O1<<<A", 110}, PitchCase{"O2>A", 880},
+                                         PitchCase{"O7O-1A", 1760},  // invalid octaves are ignored
+                                         PitchCase{"N34", 440}, PitchCase{"N1", 110 / std::pow(semitone, 9)},
+                                         PitchCase{"o2a", 440}));
 
 TEST(NotePitch, MiddleCIs262HzRounded) {
     Speaker speaker;
@@ -170,23 +164,19 @@ TEST_P(QueuedCount, OfAMacroOnAnEmptyQueue) {
     EXPECT_EQ(notesAndRests(speaker), GetParam().notesAndRests);
 }
 
-INSTANTIATE_TEST_SUITE_P(GameMusic, QueuedCount, testing::Values(
-    CountCase{"F.A16O3CFAGFDO2BO3CP4P2O2F.A16O3CFAGFDC2.DO2A-A-2.A-O3DO2A-FP4P2", 30},
-    CountCase{"O2F.A16O3CFAGFDO2BO3CP4", 11},
-    CountCase{">P2CMNG4MLG4D+32ECP8CMNF4MLF4L16E-FE-CO2MLB-G+MNB4MLB4L16B-BB-A-L8FO1CO2E-FP4P2", 29},
-    CountCase{"MBO4T125L19G.BA.>C<B>D<BG.G.BA.>C<B.G.G.BA.>C<B>D<B.G.>E.E<A>C<B.G.>", 28},
-    CountCase{"MBO4T125L19CFF.F.FE.G.G..CGG.G.GF.A.A..FAA.A..A+.>D.D..DC.C.<A+.E.F..", 29}));
+INSTANTIATE_TEST_SUITE_P(
+    GameMusic, QueuedCount,
+    testing::Values(CountCase{"F.A16O3CFAGFDO2BO3CP4P2O2F.A16O3CFAGFDC2.DO2A-A-2.A-O3DO2A-FP4P2", 30},
+                    CountCase{"O2F.A16O3CFAGFDO2BO3CP4", 11},
+                    CountCase{">P2CMNG4MLG4D+32ECP8CMNF4MLF4L16E-FE-CO2MLB-G+MNB4MLB4L16B-BB-A-L8FO1CO2E-FP4P2", 29},
+                    CountCase{"MBO4T125L19G.BA.>C<B>D<BG.G.BA.>C<B.G.G.BA.>C<B>D<B.G.>E.E<A>C<B.G.>", 28},
+                    CountCase{"MBO4T125L19CFF.F.FE.G.G..CGG.G.GF.A.A..FAA.A..A+.>D.D..DC.C.<A+.E.F..", 29}));
 
-INSTANTIATE_TEST_SUITE_P(BadMacros, QueuedCount, testing::Values(
-    CountCase{"", 0},
-    CountCase{"C D;E", 3},
-    CountCase{"X!C&=D", 2},  // stray characters are skipped
-    CountCase{"MQC", 1},
-    CountCase{"M", 0},
-    CountCase{"TLON", 0},    // commands without their numbers
-    CountCase{"N85N0N34", 2},
-    CountCase{"P99.", 1},
-    CountCase{"C999999999999999999", 1}));
+INSTANTIATE_TEST_SUITE_P(
+    BadMacros, QueuedCount,
+    testing::Values(CountCase{"", 0}, CountCase{"C D;E", 3}, CountCase{"X!C&=D", 2},  // stray characters are skipped
+                    CountCase{"MQC", 1}, CountCase{"M", 0}, CountCase{"TLON", 0},     // commands without their numbers
+                    CountCase{"N85N0N34", 2}, CountCase{"P99.", 1}, CountCase{"C999999999999999999", 1}));
 
 TEST(Queue, ForegroundWaitsUntilItsNotesHavePlayed) {
     Speaker speaker;
@@ -302,9 +292,8 @@ TEST(Spans, CoverTheAskedStretchWithGapsAsSilence) {
     speaker.playMusic("MBT120L4O2AP4", milliseconds(100), noWait);
     const ProgramTime soundEnd = milliseconds(100) + milliseconds(500) * 7 / 8;
     EXPECT_EQ(speaker.spans(0, milliseconds(2000)),
-              (std::vector<ToneSpan>{{0, milliseconds(100), 0},
-                                     {milliseconds(100), soundEnd, 440},
-                                     {soundEnd, milliseconds(2000), 0}}));
+              (std::vector<ToneSpan>{
+                  {0, milliseconds(100), 0}, {milliseconds(100), soundEnd, 440}, {soundEnd, milliseconds(2000), 0}}));
     EXPECT_EQ(speaker.spans(milliseconds(200), milliseconds(300)),
               (std::vector<ToneSpan>{{milliseconds(200), milliseconds(300), 440}}));
     EXPECT_TRUE(speaker.spans(milliseconds(300), milliseconds(300)).empty());

@@ -37,9 +37,7 @@ int signChanges(const std::vector<std::int16_t>& samples) {
     return changes;
 }
 
-std::size_t sampleAt(ProgramTime t) {
-    return static_cast<std::size_t>(t * rate / nanosecondsPerSecond);
-}
+std::size_t sampleAt(ProgramTime t) { return static_cast<std::size_t>(t * rate / nanosecondsPerSecond); }
 
 TEST(SquareWave, SoundsAtTheNotesFrequencyAndVolume) {
     for (const double frequency : {110.0, 440.0, 1800.0}) {
