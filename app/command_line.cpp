@@ -38,39 +38,39 @@ private:
     void readLong(std::string_view word) {
         const std::size_t equals = word.find('=');
         const std::string_view name = word.substr(0, equals);
-        const OptionSpec* spec = findOption(specs_, [&](const OptionSpec& s) { return s.name == name; });
-        if (spec == nullptr) return complain("unrecognized option '--" + std::string(name) + "'");
+        const OptionSpec* known = findOption(specs_, [&](const OptionSpec& s) { return s.name == name; });
+        if (known == nullptr) return complain("unrecognized option '--" + std::string(name) + "'");
         if (equals != std::string_view::npos) {
-            if (!spec->takesValue) return complain("option '--" + std::string(name) + "' doesn't allow an argument");
-            return add(*spec, std::string(word.substr(equals + 1)));
+            if (!known->takesValue) return complain("option '--" + std::string(name) + "' doesn't allow an argument");
+            return add(*known, std::string(word.substr(equals + 1)));
         }
-        take(*spec, "option '--" + std::string(name) + "' requires an argument");
+        take(*known, "option '--" + std::string(name) + "' requires an argument");
     }
 
     // Letters together; one that takes a value takes the rest of the word, or the next one.
     void readLetters(std::string_view letters) {
         for (std::size_t i = 0; i < letters.size(); ++i) {
             const char letter = letters[i];
-            const OptionSpec* spec = findOption(specs_, [&](const OptionSpec& s) { return s.letter == letter; });
-            if (spec == nullptr) return complain("invalid option -- '" + std::string(1, letter) + "'");
-            if (!spec->takesValue) {
-                add(*spec, {});
+            const OptionSpec* known = findOption(specs_, [&](const OptionSpec& s) { return s.letter == letter; });
+            if (known == nullptr) return complain("invalid option -- '" + std::string(1, letter) + "'");
+            if (!known->takesValue) {
+                add(*known, {});
             } else if (i + 1 < letters.size()) {
-                return add(*spec, std::string(letters.substr(i + 1)));
+                return add(*known, std::string(letters.substr(i + 1)));
             } else {
-                return take(*spec, "option requires an argument -- '" + std::string(1, letter) + "'");
+                return take(*known, "option requires an argument -- '" + std::string(1, letter) + "'");
             }
         }
     }
 
     // The value is the next word, whatever it looks like.
-    void take(const OptionSpec& spec, const std::string& missing) {
-        if (!spec.takesValue) return add(spec, {});
+    void take(const OptionSpec& known, const std::string& missing) {
+        if (!known.takesValue) return add(known, {});
         if (next_ == args_.size()) return complain(missing);
-        add(spec, args_[next_++]);
+        add(known, args_[next_++]);
     }
 
-    void add(const OptionSpec& spec, std::string value) { read_.options.emplace_back(spec.name, std::move(value)); }
+    void add(const OptionSpec& known, std::string value) { read_.options.emplace_back(known.name, std::move(value)); }
 
     void complain(const std::string& problem) {
         if (read_.problem.empty()) read_.problem = problem;
