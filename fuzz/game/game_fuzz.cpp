@@ -24,11 +24,6 @@ constexpr ProgramTime longestRun = fromSeconds(120);
 // The longest the game goes on past a deadline without waiting: a tone.
 constexpr ProgramTime longestOperation = fromSeconds(5);
 
-void playGame(Machine& machine) {
-    checkPictures(machine);
-    runGame(machine);
-}
-
 // The headless backend, watching the clock at every wait.
 class WatchedBackend : public HeadlessBackend {
 public:
@@ -49,7 +44,7 @@ private:
 void refused(std::string_view script) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = runHeadless({}, script, playGame, out, err);
+    const int status = runHeadless({}, script, runProgram, out, err);
     const std::string message = err.str();
     FUZZ_CHECK(status == 2, "a refused script ends with status 2");
     FUZZ_CHECK(message.starts_with("quatro: script line "), "a refused script says why");
@@ -61,14 +56,15 @@ void refused(std::string_view script) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view script(reinterpret_cast<const char*>(data), size);
-    std::vector<ScriptCommand> commands;
+    Script read;
     try {
-        commands = parseScript(script);
+        read = parseScript(script);
     } catch (const ScriptError&) {
         refused(script);
         return 0;
     }
     ProgramTime waits = 0;
+    std::vector<ScriptCommand>& commands = read.commands;
     for (ScriptCommand& command : commands) {
         waits += command.duration;
         if (command.kind == ScriptCommand::Kind::shot) command.file = "/dev/null";  // write nothing anywhere
@@ -77,10 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ostream nowhere(nullptr);
     WatchedBackend backend(std::move(commands), nowhere);
-    Machine machine(backend, {0, 1, {QUATRO_PICTURES}});
+    Machine machine(backend, {read.startTimeOfDay.value_or(0), 1, {QUATRO_PICTURES}});
     try {
         backend.wait(machine, 0, false);
-        playGame(machine);
+        runProgram(machine);
         backend.finish(machine);
     } catch (const ProgramExit& exit) {
         FUZZ_CHECK(exit.status == 0, "a script that ends ends the run with status 0");

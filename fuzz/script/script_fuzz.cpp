@@ -21,8 +21,15 @@ using namespace quatro;
 void checkRefusal(const ScriptError& error, std::string_view script) {
     const std::string_view message = error.what();
     const auto lines = std::count(script.begin(), script.end(), '\n') + 1;
-    FUZZ_CHECK(error.line() >= 1 && error.line() <= lines, "the refusal names a line of the script");
-    FUZZ_CHECK(message.starts_with("script line " + std::to_string(error.line()) + ": "), "the message names the line");
+    constexpr std::string_view head = "script line ";
+    FUZZ_CHECK(message.starts_with(head), "the message names the line");
+    long long line = 0;
+    std::size_t at = head.size();
+    while (at < message.size() && message[at] >= '0' && message[at] <= '9' && line <= lines) {
+        line = line * 10 + (message[at++] - '0');
+    }
+    FUZZ_CHECK(line >= 1 && line <= lines, "the refusal names a line of the script");
+    FUZZ_CHECK(message.substr(at).starts_with(": "), "the line's number, then what is wrong");
     FUZZ_CHECK(message.size() < 160, "the message is short");
     for (const char c : message) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20, "the message is one line of text");
 }
@@ -38,10 +45,11 @@ void checkKeys(const std::vector<std::string>& keys) {
 void readScript(std::string_view script) {
     try {
         ProgramTime waited = 0;
-        int line = 0;
-        for (const ScriptCommand& command : parseScript(script)) {
-            FUZZ_CHECK(command.line > line, "commands in the order of their lines");
-            line = command.line;
+        const Script read = parseScript(script);
+        if (read.startTimeOfDay) {
+            FUZZ_CHECK(*read.startTimeOfDay >= 0 && *read.startTimeOfDay < 86400, "a time of day");
+        }
+        for (const ScriptCommand& command : read.commands) {
             switch (command.kind) {
                 case ScriptCommand::Kind::keys: checkKeys(command.keys); break;
                 case ScriptCommand::Kind::wait:
