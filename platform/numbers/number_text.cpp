@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace quatro {
@@ -89,12 +88,6 @@ std::string wholeNumberText(double value) {
         text += std::string(9 - part.size(), '0') + part;
     }
     return text;
-}
-
-std::uint64_t doubleBits(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 }  // namespace quatro

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,7 +8,7 @@ namespace quatro {
 
 // Numbers read from and written as text, the same on every platform: the
 // C++ library of the web build has no floating-point std::from_chars, no
-// std::to_chars with a precision and no std::bit_cast.
+// std::to_chars with a precision.
 
 // A decimal number: an optional "-", digits with an optional "." and
 // fraction (at least one digit in all), an optional exponent ("e" or "E", an
@@ -21,8 +20,5 @@ std::optional<double> parseNumber(std::string_view text);
 // The value rounded to a whole number (halves to even), written in full
 // without an exponent: -1E20 as a float is "-100000002004087734272".
 std::string wholeNumberText(double value);
-
-// The 64 bits of a double.
-std::uint64_t doubleBits(double value);
 
 }  // namespace quatro

@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -13,6 +14,9 @@
 
 namespace quatro {
 namespace {
+
+// The bits of a double, to compare results exactly (-0 apart from 0).
+std::uint64_t doubleBits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 // What the standard library reads: the whole text as one finite number.
 std::optional<double> standardParse(const std::string& text) {
@@ -119,20 +123,6 @@ TEST(WholeNumberText, AgreesWithTheStandardLibrary) {
     EXPECT_EQ(wholeNumberText(std::numeric_limits<double>::max()), standardWhole(std::numeric_limits<double>::max()));
     for (double value = 0.25; value < 1e6; value = value * 1.5 + 0.5) {
         ASSERT_EQ(wholeNumberText(value), standardWhole(value)) << value;
-    }
-}
-
-TEST(DoubleBits, AreTheDoublesBits) {
-    EXPECT_EQ(doubleBits(1.0), 0x3FF0000000000000u);
-    EXPECT_EQ(doubleBits(-0.0), 0x8000000000000000u);
-    EXPECT_EQ(doubleBits(0.1), 0x3FB999999999999Au);
-    std::mt19937_64 random(13);
-    for (int i = 0; i < 1000; ++i) {
-        const std::uint64_t bits = random();
-        const double value = std::bit_cast<double>(bits);
-        if (!std::isnan(value)) {
-            EXPECT_EQ(doubleBits(value), bits);
-        }
     }
 }
 
