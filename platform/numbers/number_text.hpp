@@ -7,8 +7,8 @@
 namespace quatro {
 
 // Numbers read from and written as text, the same on every platform: the
-// C++ library of the web build has no floating-point std::from_chars, no
-// std::to_chars with a precision.
+// C++ library of the web build has neither floating-point std::from_chars
+// nor std::to_chars with a precision.
 
 // A decimal number: an optional "-", digits with an optional "." and
 // fraction (at least one digit in all), an optional exponent ("e" or "E", an
