@@ -13,15 +13,4 @@ void SpeakerFeed::fill(std::span<std::int16_t> out, ProgramTime now) {
     wave_.render(speaker_, out);
 }
 
-bool SpeakerFeed::shouldPlay(ProgramTime now) {
-    const ProgramTime scheduled = speaker_.scheduledUntil();
-    if (playing_ && scheduled + restAfter <= wave_.cursor() && wave_.silent()) {
-        playing_ = false;
-    } else if (!playing_ && scheduled > now) {
-        wave_.setCursor(now);
-        playing_ = true;
-    }
-    return playing_;
-}
-
 }  // namespace quatro

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/clock/program_time.hpp"
+#include "platform/speaker/output_rest.hpp"
 #include "platform/speaker/speaker.hpp"
 #include "platform/speaker/square_wave.hpp"
 
@@ -15,7 +16,9 @@ namespace quatro {
 // context). Each block holds what the speaker played since the one before
 // and starts where that one ends, so that the wave runs on without a gap or
 // a click. The sound plays `delay` behind the program clock: enough for the
-// block due between two waits to be queued before it is needed.
+// block due between two waits to be queued before it is needed. The player
+// may rest while the speaker is silent (see OutputRest); its clock stands
+// still meanwhile, and the sound goes on from where it rested.
 class SoundQueue {
 public:
     static constexpr ProgramTime delay = milliseconds(75);
@@ -34,12 +37,18 @@ public:
     // player need not play. When the player ran dry, or the program clock
     // jumped, the sound starts again `delay` from now.
     std::optional<Block> next(const Speaker& speaker, std::int64_t playerFrame, ProgramTime programNow);
+    // Whether the player should be playing at `programNow`; next() is asked
+    // only while it does.
+    bool shouldPlay(const Speaker& speaker, ProgramTime programNow) {
+        return rest_.shouldPlay(speaker, wave_, programNow);
+    }
 
 private:
     std::int64_t framesIn(ProgramTime duration) const;
 
     int sampleRate_;
     SquareWave wave_;
+    OutputRest rest_;
     std::optional<std::int64_t> queuedEnd_;  // the frame after the last one queued
 };
 

@@ -50,7 +50,7 @@ TEST(SpeakerFeed, RestsWhileSilentAndPlaysTheMenusToneWithinABufferOfItsStart) {
     FakeDevice device(feed);
     // The title's music ends at 0.5 s; the device rests a while after it.
     speaker.playMusic("MBT120L4C", 0, noWait);
-    device.run(0, fromSeconds(0.5) + SpeakerFeed::restAfter + 2 * bufferTime);
+    device.run(0, fromSeconds(0.5) + OutputRest::restAfter + 2 * bufferTime);
     EXPECT_FALSE(device.playing) << "rests once the music has played and a while has passed";
     const std::size_t played = device.buffers.size();
     device.run(fromSeconds(2), fromSeconds(4));

@@ -107,5 +107,38 @@ TEST_F(SoundQueueTest, DropsWhatTheProgramClockSkippedRatherThanQueueIt) {
     EXPECT_EQ(blocks[1].samples, fromThere);
 }
 
+// The page's audio context rests while the speaker is silent, as the queue
+// asks: its clock runs on a little until the suspension takes hold, and
+// stands still until it runs again, a little after it is resumed.
+TEST(SoundQueueRest, RestsAfterTheMusicAndQueuesTheNextToneFromItsStartAhead) {
+    Speaker speaker;
+    SoundQueue queue(rate);
+    speaker.playMusic("MBT120L4C", 0, [](ProgramTime until) { return until; });  // half a second
+    std::int64_t frame = firstFrame;
+    ProgramTime t = 0;
+    for (; queue.shouldPlay(speaker, t); t += milliseconds(20)) {
+        queue.next(speaker, frame, t);
+        frame += framesIn(milliseconds(20));
+    }
+    EXPECT_GE(t, fromSeconds(0.5) + OutputRest::restAfter);
+    EXPECT_LT(t, fromSeconds(0.5) + OutputRest::restAfter + milliseconds(100));
+    for (; t < fromSeconds(4); t += milliseconds(20)) EXPECT_FALSE(queue.shouldPlay(speaker, t));
+    frame += framesIn(milliseconds(5));
+
+    // The menu's tone, asked for in the middle of a rest: the wait that
+    // follows resumes the player, which runs again 10 ms later.
+    const ProgramTime toneStart = fromSeconds(4) + milliseconds(7);
+    speaker.playTone(1800, 1, toneStart);
+    EXPECT_TRUE(queue.shouldPlay(speaker, toneStart));
+    const auto block = queue.next(speaker, frame, toneStart + milliseconds(10));
+    ASSERT_TRUE(block) << "the tone from its start, not from the player's return";
+    EXPECT_EQ(std::ssize(block->samples), framesIn(milliseconds(10)));
+    EXPECT_LE(std::find_if(block->samples.begin(), block->samples.end(), [](std::int16_t s) { return s != 0; }) -
+                  block->samples.begin(),
+              1);
+    EXPECT_GT(block->startFrame, frame) << "not late";
+    EXPECT_LE(block->startFrame, frame + delayFrames);
+}
+
 }  // namespace
 }  // namespace quatro
