@@ -38,24 +38,32 @@ EM_JS(int, pageStarted, (), { return quatroPage.takeStart() ? 1 : 0; });
 EM_JS(int, pageSampleRate, (), { return quatroPage.sampleRate(); });
 // The audio context's clock in frames; -1 while it does not run.
 EM_JS(double, pageAudioFrame, (), { return quatroPage.audioFrame(); });
+// Lets the audio context rest, or has it run again.
+EM_JS(void, pagePlaySound, (int on), { quatroPage.playSound(on !== 0); });
 EM_JS(void, pageQueueSound, (const std::int16_t* samples, int count, double startFrame),
       { quatroPage.queueSound(HEAP16.subarray(samples >> 1, (samples >> 1) + count), startFrame); });
 // A test's next wait in seconds, or -1; and whether the program holds for it.
 EM_JS(double, pageTestWait, (), { return quatroPage.takeTestWait(); });
 EM_JS(void, pageTestHeld, (double programSeconds), { quatroPage.setTestHeld(programSeconds); });
+// The program sleeps `ms`, the page running meanwhile; less when the page
+// has something for it first (a key, the start, a test's wait).
+EM_ASYNC_JS(void, pageSleep, (double ms), { await quatroPage.sleep(ms); });
 // clang-format on
 
 // At most one picture a frame.
 constexpr ProgramTime frameInterval = nanosecondsPerSecond / 60;
-// The longest a wait sleeps at once: between sleeps keys are taken, the
-// screen shown and the sound queued, well within the sound's delay.
+// The longest a wait sleeps at once while there is work or sound to keep up
+// with: between sleeps keys are taken, the screen shown and the sound
+// queued, well within the sound's delay.
 constexpr ProgramTime wakeInterval = milliseconds(20);
+// A bare poll loop, or the start screen, with nothing to show or sound wakes
+// this often, just in case.
+constexpr ProgramTime idleWake = milliseconds(250);
 // What the speaker keeps of the past: the sound plays a little behind.
 constexpr ProgramTime speakerMemory = milliseconds(2000);
 
-// The program sleeps; the page runs meanwhile.
 void yieldToPage(ProgramTime duration) {
-    emscripten_sleep(static_cast<unsigned>(std::max<ProgramTime>(0, duration) / milliseconds(1)));
+    pageSleep(static_cast<double>(std::max<ProgramTime>(0, duration) / milliseconds(1)));
 }
 
 // The screen on the canvas, in the window's colours.
@@ -82,12 +90,15 @@ class WebBackend : public Backend {
 public:
     WebBackend(bool paced, int sampleRate);
     ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
+    ProgramTime waitIdle(Machine& machine, ProgramTime now) override;
 
 private:
+    ProgramTime settle(Machine& machine, ProgramTime now, ProgramTime reached);
     void pump(Machine& machine);
     void sleepFor(Machine& machine, ProgramTime duration);
     void keepUp(Machine& machine);  // the screen and the sound as far as real time has come
-    void present(const Display& display);
+    // At once (`now`) when the game has nothing more to show until a key.
+    void present(const Display& display, bool now);
     void askTest();
     void hold(Machine& machine, ProgramTime at);
 
@@ -123,6 +134,41 @@ ProgramTime WebBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
     } else {
         anchor_.set(now, hostNow());
     }
+    return settle(machine, now, reached);
+}
+
+// Nothing the game does until a key can show or sound: as in the window, the
+// wait sleeps until the page has something (a key, a test's wait), the next
+// change of the sound, or the idle wake, and returns the program time then
+// reached, never past the moment it woke for; the machine counts the polls
+// that fit. While there is sound to queue it wakes as often as a paced wait.
+// It stops short of a test's hold, for the poll that reaches it to make, as
+// when the polls run one by one.
+ProgramTime WebBackend::waitIdle(Machine& machine, ProgramTime now) {
+    if (!paced_) return wait(machine, now, false);
+    pump(machine);
+    anchor_.dropLag(now, hostNow());
+    askTest();
+    present(machine.display(), true);
+    ProgramTime reached = now;
+    if (machine.keyboard().empty()) {
+        // What changes by `now` the next poll sees anyway.
+        const ProgramTime from = std::max(now, anchor_.programFor(hostNow()));
+        ProgramTime wake = from + idleWake;
+        if (const auto change = machine.speaker().nextChange(from)) wake = std::min(wake, *change);
+        // Until the sound has been queued to its end, and its fading with it.
+        if (sound_ && machine.speaker().scheduledUntil() + SoundQueue::delay > from) {
+            wake = std::min(wake, from + wakeInterval);
+        }
+        if (holdAt_) wake = std::min(wake, *holdAt_ - 1);
+        sleepFor(machine, anchor_.hostFor(wake) - hostNow());
+        reached = std::max(now, std::min(anchor_.programFor(hostNow()), wake));
+    }
+    return settle(machine, now, reached);
+}
+
+// How every wait ends: a test's hold, the page's turn, the screen and the sound.
+ProgramTime WebBackend::settle(Machine& machine, ProgramTime now, ProgramTime reached) {
     askTest();
     // A test's hold, where a script's wait would end: a wait for a key lasts until there.
     while (holdAt_ && reached >= *holdAt_) {
@@ -155,21 +201,25 @@ void WebBackend::sleepFor(Machine& machine, ProgramTime duration) {
 }
 
 void WebBackend::keepUp(Machine& machine) {
-    present(machine.display());
+    present(machine.display(), false);
     if (!sound_) return;
-    const double frame = pageAudioFrame();
-    if (frame < 0) return;
     const ProgramTime programNow = anchor_.programFor(hostNow());
-    if (const auto block = sound_->next(machine.speaker(), static_cast<std::int64_t>(frame), programNow)) {
-        pageQueueSound(block->samples.data(), static_cast<int>(block->samples.size()),
-                       static_cast<double>(block->startFrame));
+    const bool play = sound_->shouldPlay(machine.speaker(), programNow);
+    pagePlaySound(play ? 1 : 0);
+    // The context's clock, which stands still while it rests or resumes.
+    const double frame = pageAudioFrame();
+    if (play && frame >= 0) {
+        if (const auto block = sound_->next(machine.speaker(), static_cast<std::int64_t>(frame), programNow)) {
+            pageQueueSound(block->samples.data(), static_cast<int>(block->samples.size()),
+                           static_cast<double>(block->startFrame));
+        }
     }
     machine.speaker().forget(programNow - speakerMemory);
 }
 
-void WebBackend::present(const Display& display) {
+void WebBackend::present(const Display& display, bool now) {
     const ProgramTime host = hostNow();
-    if (display.changeCount() == shownChange_ || host - lastShown_ < frameInterval) return;
+    if (display.changeCount() == shownChange_ || (!now && host - lastShown_ < frameInterval)) return;
     canvas_.show(display);
     shownChange_ = display.changeCount();
     lastShown_ = host;
@@ -189,7 +239,7 @@ void WebBackend::hold(Machine& machine, ProgramTime at) {
     while (!holdAt_) {
         yieldToPage(milliseconds(5));
         pump(machine);
-        present(machine.display());
+        present(machine.display(), false);
         if (!told && shownChange_ == machine.display().changeCount()) {
             pageTestHeld(toSeconds(at));
             told = true;
@@ -217,7 +267,7 @@ void showNotice(const std::vector<std::string>& lines) {
 
 void waitForStart() {
     pageAwaitStart();
-    while (pageStarted() == 0) yieldToPage(wakeInterval);
+    while (pageStarted() == 0) yieldToPage(idleWake);
 }
 
 int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {

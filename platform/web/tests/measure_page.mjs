@@ -1,6 +1,8 @@
 // Figures of the page in headless Chromium: its size, the time from opening
 // it to the start screen and from the starting key to the title, the CPU
-// the browser takes while the menu waits, and how the sound is queued.
+// the browser takes while the menu waits, its wake-ups (timers set) and the
+// audio context's state then, the time from a key to the screen it brings,
+// and how the sound is queued.
 //
 // node measure_page.mjs --page build-web/quatro.html --chromium /usr/bin/chromium
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -61,6 +63,9 @@ try {
       window.shown = [];
       window.addEventListener('keydown', () => { window.keyAt ??= performance.now(); }, { capture: true });
       window.sound = [];
+      window.timers = 0;
+      const { setTimeout } = window;
+      window.setTimeout = (...args) => { ++window.timers; return setTimeout(...args); };
       quatroPage.showScreen = (...args) => { window.shown.push(performance.now()); showScreen(...args); };
       quatroPage.queueSound = (samples, startFrame) => {
         window.sound.push({ startFrame, frames: samples.length, now: quatroPage.audioFrame() });
@@ -87,11 +92,21 @@ try {
 
   await page.keyboard.press('x');
   await page.waitForTimeout(2000);
+  const timers = await page.evaluate(() => window.timers);
   const menu = await cpuWhile(page, 10);
-  console.log(`menu waiting: browser ${percent(menu.browser)} of a core, page thread ${percent(menu.pageThread)}`);
+  const wakes = ((await page.evaluate(() => window.timers)) - timers) / 10;
+  console.log(`menu waiting: browser ${percent(menu.browser)} of a core, page thread ${percent(menu.pageThread)}, ` +
+              `${wakes.toFixed(1)} timers a second, audio ${await page.evaluate(() => quatroPage.audioState())}`);
   const pictures = await page.evaluate(() => window.shown.length);
   await page.waitForTimeout(2000);
   console.log(`pictures drawn while the menu waits 2 s: ${(await page.evaluate(() => window.shown.length)) - pictures}`);
+
+  // The instructions, from the key that asks for them: a wait woken at once, or at its next wake.
+  const shown = await page.evaluate(() => { window.keyAt = undefined; return window.shown.length; });
+  await page.keyboard.press('4');
+  await page.waitForFunction((n) => window.shown.length > n, shown);
+  const instructions = await page.evaluate((n) => window.shown[n] - window.keyAt, shown);
+  console.log(`menu key to the instructions' first picture: ${instructions.toFixed(0)} ms`);
 } finally {
   await browser.close();
 }
