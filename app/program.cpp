@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
 
+#include "platform/clock/program_time.hpp"
 #include "platform/clock/time_of_day.hpp"
 #include "platform/numbers/number_text.hpp"
 
@@ -27,14 +29,19 @@ double parseTimeOption(std::string_view text) {
     return *time;
 }
 
+// In whole nanoseconds, so that a recording writes the very time the
+// window's clock started at and reads it back as the same number.
 double localTimeOfDay() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const double fraction =
-        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
+    const std::int64_t fraction =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now - std::chrono::system_clock::from_time_t(seconds))
+            .count();
+    const std::int64_t wholeSeconds = local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
+    return timeOfDaySeconds(wholeSeconds * nanosecondsPerSecond +
+                            std::clamp<std::int64_t>(fraction, 0, nanosecondsPerSecond - 1));
 }
 
 }  // namespace quatro

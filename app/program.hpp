@@ -22,7 +22,8 @@ struct Speed {
 Speed parseSpeed(std::string_view text);
 // "--time": HH:MM:SS, as seconds since midnight. Throws UsageError.
 double parseTimeOption(std::string_view text);
-// Seconds since midnight, local time, now.
+// Seconds since midnight, local time, now, in whole nanoseconds (see
+// timeOfDaySeconds), so that a recording writes it exactly.
 double localTimeOfDay();
 
 }  // namespace quatro
