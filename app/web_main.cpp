@@ -1,7 +1,6 @@
 #include <optional>
-#include <string>
-#include <string_view>
 
+#include "app/command_line.hpp"
 #include "app/program.hpp"
 #include "platform/web/web_backend.hpp"
 #include "screens/flow.hpp"
@@ -10,20 +9,14 @@
 // arguments: --time HH:MM:SS (the clock's start, by default the time of day
 // now) and --speed F|max.
 int main(int argc, char** argv) {
+    constexpr quatro::OptionSpec pageOptions[] = {{"time", 0, true}, {"speed", 0, true}};
+    const quatro::Arguments arguments = quatro::readArguments({argv + 1, argv + argc}, pageOptions);
     std::optional<double> startTimeOfDay;
     quatro::Speed speed;
     try {
-        for (int i = 1; i < argc; i += 2) {
-            const std::string_view option = argv[i];
-            if (i + 1 == argc) throw quatro::UsageError(std::string(option) + " needs a value");
-            if (option == "--time") {
-                startTimeOfDay = quatro::parseTimeOption(argv[i + 1]);
-            } else if (option == "--speed") {
-                speed = quatro::parseSpeed(argv[i + 1]);
-            } else {
-                throw quatro::UsageError("unknown option " + std::string(option));
-            }
-        }
+        if (!arguments.problem.empty()) throw quatro::UsageError(arguments.problem);
+        if (const auto time = arguments.value("time")) startTimeOfDay = quatro::parseTimeOption(*time);
+        if (const auto given = arguments.value("speed")) speed = quatro::parseSpeed(*given);
     } catch (const quatro::UsageError& error) {
         quatro::showNotice({"quatro:", error.what()});
         return 2;
