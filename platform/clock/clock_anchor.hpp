@@ -11,6 +11,11 @@ namespace quatro {
 // re-anchored rather than raced to catch up; also how far a backend's sound
 // may drift from the program clock.
 constexpr ProgramTime allowedLag = milliseconds(100);
+// A wait with nothing to show or sound (for a key, a bare poll loop, a start
+// screen) still wakes this often, just in case.
+constexpr ProgramTime idleWake = milliseconds(250);
+// What the speaker keeps of the past: the sound plays a little behind.
+constexpr ProgramTime speakerMemory = milliseconds(2000);
 
 // The host's steady clock, in nanoseconds.
 inline ProgramTime hostNow() {

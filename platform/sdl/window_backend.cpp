@@ -15,16 +15,6 @@
 
 namespace quatro {
 
-namespace {
-
-// A wait for a key, or a bare poll loop, with nothing to show or sound wakes
-// this often, just in case.
-constexpr ProgramTime idleWake = milliseconds(250);
-// What the speaker keeps of the past: the audio device plays a little behind.
-constexpr ProgramTime speakerMemory = milliseconds(2000);
-
-}  // namespace
-
 WindowBackend::WindowBackend(const WindowOptions& options)
     : paced_(options.paced), video_(options.video), volume_(options.volume) {
     if (!options.recordFile.empty()) recording_.emplace(options.recordFile, options.machine.startTimeOfDay);

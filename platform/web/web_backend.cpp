@@ -56,11 +56,6 @@ constexpr ProgramTime frameInterval = nanosecondsPerSecond / 60;
 // with: between sleeps keys are taken, the screen shown and the sound
 // queued, well within the sound's delay.
 constexpr ProgramTime wakeInterval = milliseconds(20);
-// A bare poll loop, or the start screen, with nothing to show or sound wakes
-// this often, just in case.
-constexpr ProgramTime idleWake = milliseconds(250);
-// What the speaker keeps of the past: the sound plays a little behind.
-constexpr ProgramTime speakerMemory = milliseconds(2000);
 
 void yieldToPage(ProgramTime duration) {
     pageSleep(static_cast<double>(std::max<ProgramTime>(0, duration) / milliseconds(1)));
