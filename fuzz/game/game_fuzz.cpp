@@ -12,7 +12,7 @@
 
 #include "fuzz/check.hpp"
 #include "platform/headless/headless_backend.hpp"
-#include "platform/headless/script.hpp"
+#include "platform/script/script.hpp"
 #include "platform/machine/machine.hpp"
 #include "screens/flow.hpp"
 

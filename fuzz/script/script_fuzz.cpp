@@ -11,7 +11,7 @@
 
 #include "fuzz/check.hpp"
 #include "platform/codepage/codepage.hpp"
-#include "platform/headless/script.hpp"
+#include "platform/script/script.hpp"
 #include "platform/keyboard/typed_text.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/display/display.hpp"
-#include "platform/headless/script.hpp"
+#include "platform/script/script.hpp"
 #include "platform/headless/wav_file.hpp"
 #include "platform/machine/backend.hpp"
 #include "platform/machine/machine.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/clock/program_time.hpp"
-#include "platform/headless/script.hpp"
+#include "platform/script/script.hpp"
 
 namespace quatro {
 

@@ -14,7 +14,7 @@
 #include "platform/clock/time_of_day.hpp"
 #include "platform/display/palette.hpp"
 #include "platform/display/picture_file.hpp"
-#include "platform/headless/script.hpp"
+#include "platform/script/script.hpp"
 #include "platform/keyboard/keyboard.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/png_reading.hpp"

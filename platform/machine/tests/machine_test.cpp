@@ -12,7 +12,7 @@
 
 #include "platform/display/picture_file.hpp"
 #include "platform/headless/headless_backend.hpp"
-#include "platform/headless/script.hpp"
+#include "platform/script/script.hpp"
 
 namespace quatro {
 namespace {
