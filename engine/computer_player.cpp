@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "platform/numbers/single_precision.hpp"
 #include "tables/text_tables.hpp"
 
 namespace quatro {
@@ -225,7 +226,7 @@ void remarkStep(ThinkingHost& host) {
     host.seedRandom(host.clockSeconds());
     if (host.randomFraction() <= 0.5) return;
     host.seedRandom(host.clockSeconds());
-    const int number = static_cast<int>(std::floor(host.randomFraction() * 10)) + 1;
+    const int number = randomPick(host.randomFraction(), 10) + 1;
     const std::string_view remark = computerRemark(number);
     host.printOnMessageLine(static_cast<int>(nearestInteger(21 - static_cast<double>(remark.size()) / 2)), remark);
 }
@@ -312,7 +313,7 @@ std::optional<int> chooseComputerColumn(const PatternTables& tables, const Board
     if (!finished) return std::nullopt;
     const CandidateColumns candidates = bestColumns(scores);
     host.seedRandom(host.clockSeconds());
-    const int k = static_cast<int>(std::floor(host.randomFraction() * candidates.count)) + 1;
+    const int k = randomPick(host.randomFraction(), candidates.count) + 1;
     return candidates.column[k];
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/tests/fake_thinking_host.hpp"
 #include "engine/tests/random_game.hpp"
@@ -239,6 +240,22 @@ TEST(ChooseComputerColumn, ShowsTheDrawnRemarkCentred) {
         EXPECT_EQ(print.column, columns[n - 1]) << n;
         EXPECT_GE(print.column, 3);
         EXPECT_LE(print.column + static_cast<int>(print.text.size()) - 1, 38);
+    }
+}
+
+// The remark's draw rounds the fraction times 10 to a single: the
+// generator's states 11744051 and 15099494 lie a hair below 7/10 and 9/10
+// and draw remarks 8 and 10, not 7 and 9.
+TEST(ChooseComputerColumn, RemarkDrawRoundsAsThePlatformsSingle) {
+    const std::pair<int, int> cases[] = {{11744051, 8}, {15099494, 10}, {11744050, 7}, {15099493, 9}};
+    for (const auto& [state, remark] : cases) {
+        FakeThinkingHost host;
+        host.fractions = {0.51, state / 16777216.0, 0.0};
+        ASSERT_TRUE(chooseComputerColumn(tables(), Board{}, stateAt(0), host));
+        ASSERT_EQ(host.prints.size(), 1u);
+        TableReader reader(Table::remarks);
+        for (int skip = 1; skip < remark; ++skip) reader.nextText();
+        EXPECT_EQ(host.prints[0].text, reader.nextText()) << state;
     }
 }
 
