@@ -52,9 +52,9 @@ const shots = headlessShots(options.quatro, out, walk, startTime);
 // The next build: the same site, its worker with a cache of another name.
 const nextSite = mkdtempSync(join(out, 'next-site-'));
 cpSync(resolve(options.site), nextSite, { recursive: true });
-const worker = readFileSync(join(nextSite, 'service-worker.js'), 'utf8');
-const nextWorker = worker.replace(/^const cacheName = 'quatro-[^']+';$/m, "const cacheName = 'quatro-next';");
-if (nextWorker === worker) throw new Error('the service worker names no cache');
+const thisWorker = readFileSync(join(nextSite, 'service-worker.js'), 'utf8');
+const nextWorker = thisWorker.replace(/^const cacheName = 'quatro-[^']+';$/m, "const cacheName = 'quatro-next';");
+if (nextWorker === thisWorker) throw new Error('the service worker names no cache');
 writeFileSync(join(nextSite, 'service-worker.js'), nextWorker);
 
 const host = { root: resolve(options.site) };
@@ -83,7 +83,7 @@ try {
   // The host gets the next build; the page, asked to look for an update, must
   // come under the new worker, which leaves only its own cache.
   host.root = nextSite;
-  const caches = await page.evaluate(async () => {
+  const cacheNames = await page.evaluate(async () => {
     // The new worker controls the page as it begins to activate, and has
     // dropped the old cache once it is activated.
     const activated = new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', () => {
@@ -96,7 +96,7 @@ try {
     await Promise.race([activated, late]);
     return caches.keys();
   });
-  if (caches.join() !== 'quatro-next') failures.push(`after the next build, the caches are ${caches}`);
+  if (cacheNames.join() !== 'quatro-next') failures.push(`after the next build, the caches are ${cacheNames}`);
   else console.log("the next build's worker took over and left only its own cache");
 
   server.closeAllConnections();
