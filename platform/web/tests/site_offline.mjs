@@ -1,10 +1,10 @@
-// The site folder as a phone meets it: served over HTTP from 127.0.0.1, the
-// page registers its service worker, which takes control; a new build's
-// worker then replaces it and its cache; then, the server
-// stopped and the browser offline, the page reloads from the worker's cache
-// and plays, its canvas equal to the headless program's shots, and still has
-// the manifest and its icons. Chromium's own reading of the manifest must
-// find no error and the page installable.
+// The site folder as a visitor meets it: served over HTTP from 127.0.0.1, the
+// page registers its service worker, which takes control; a new build's worker
+// then replaces it and its cache; then, the server stopped and the browser
+// offline, the page reloads from the worker's cache and plays, its canvas
+// equal to the headless program's shots, and still has the manifest and its
+// icons. Chromium's own reading of the manifest must find no error and the
+// page installable.
 //
 // node site_offline.mjs --site build-web/site --quatro build/quatro --chromium /usr/bin/chromium --out DIR
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
