@@ -6,16 +6,17 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "platform/codepage/codepage.hpp"
 #include "platform/display/display.hpp"
 #include "platform/display/palette.hpp"
-#include "platform/keyboard/key_names.hpp"
 #include "platform/keyboard/typed_text.hpp"
 #include "platform/machine/backend.hpp"
 #include "platform/pacing/pacer.hpp"
+#include "platform/web/browser_keys.hpp"
 #include "platform/web/sound_queue.hpp"
 
 namespace quatro {
@@ -27,8 +28,10 @@ namespace {
 // clang-format off
 EM_JS(void, pageShowScreen, (const std::uint8_t* rgba, int width, int height),
       { quatroPage.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
-// The next key into `buffer` as "k" and a key's name, or "t" and a typed
-// character; 0 when none is waiting.
+// Tells the page the browser's keys that are named keys, one a line.
+EM_JS(void, pageNameKeys, (const char* keys), { quatroPage.nameKeys(UTF8ToString(keys)); });
+// The next key into `buffer` as "k" and a named key's browser `key`, or "t"
+// and a typed character; 0 when none is waiting.
 EM_JS(int, pageTakeKey, (char* buffer, int size), {
     const key = quatroPage.takeKey();
     return key === undefined ? 0 : stringToUTF8(key, buffer, size);
@@ -125,7 +128,7 @@ void WebBackend::pump() {
     for (int length; (length = pageTakeKey(buffer, sizeof buffer)) > 0;) {
         const std::string_view key(buffer + 1, static_cast<std::size_t>(length - 1));
         if (buffer[0] == 'k') {
-            if (const NamedKey* named = findNamedKey(key)) pacer_.arrive(named->key);
+            if (const NamedKey* named = namedKeyForBrowserKey(key)) pacer_.arrive(named->key);
         } else {
             for (auto& typed : typeText(key).keys) pacer_.arrive(std::move(typed));
         }
@@ -237,6 +240,9 @@ void showNotice(const std::vector<std::string>& lines) {
 }
 
 void waitForStart() {
+    std::string keys;
+    for (const BrowserNamedKey& named : browserNamedKeys()) keys.append(named.browserKey).append("\n");
+    pageNameKeys(keys.c_str());
     pageAwaitStart();
     while (pageStarted() == 0) yieldToPage(idleWake);
 }
