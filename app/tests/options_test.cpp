@@ -1,4 +1,4 @@
-#include "app/program.hpp"
+#include "app/options.hpp"
 
 #include <gtest/gtest.h>
 
