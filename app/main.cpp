@@ -12,6 +12,7 @@
 #include "app/scores_command.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/keyboard/key_names.hpp"
+#include "platform/signals/stop_signals.hpp"
 #ifdef QUATRO_WINDOW
 #include "pictures/game_icon.hpp"
 #include "platform/sdl/window_backend.hpp"
@@ -94,7 +95,7 @@ int runHeadless(const quatro::ProgramOptions& line, const quatro::Machine::Optio
         std::cerr << "quatro: cannot read the script " << line.script << '\n';
         return 2;
     }
-    quatro::HeadlessOptions options{machine, line.audioFile, line.startTimeOfDay.has_value()};
+    quatro::HeadlessOptions options{machine, line.audioFile, quatro::checkPictures, line.startTimeOfDay.has_value()};
     options.machine.startTimeOfDay = line.startTimeOfDay.value_or(0);
     return quatro::runHeadless(options, *script, quatro::runProgram, std::cout, std::cerr);
 }
@@ -119,9 +120,7 @@ int runWindow(const quatro::ProgramOptions&, const quatro::Machine::Options&) {
 }
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "scores") {
         return quatro::runScoresCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
@@ -138,5 +137,10 @@ int main(int argc, char** argv) {
         return quatro::usageError(program, error.what(), std::cerr);
     }
     const quatro::Machine::Options machine{0, line.speed.factor, pictureDirectories(argv[0])};
+    quatro::catchStopSignals();
     return line.headless ? runHeadless(line, machine) : runWindow(line, machine);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return quatro::closeStandardOutput(program, run(argc, argv), std::cerr); }

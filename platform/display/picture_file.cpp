@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/files/output_file.hpp"
+
 namespace quatro {
 
 namespace {
@@ -80,9 +82,13 @@ void decodePicture(const std::vector<std::uint8_t>& bytes, Display& display, con
 
 void savePicture(const Display& display, const std::filesystem::path& file) {
     const std::vector<std::uint8_t> bytes = encodePicture(display);
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw PictureError(file.string() + ": cannot be written");
+    try {
+        OutputFile out(file, "the picture");
+        out.write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        out.commit();
+    } catch (const OutputError& error) {
+        throw PictureError(error.what());
+    }
 }
 
 void loadPicture(const std::filesystem::path& file, Display& display) {
