@@ -12,6 +12,7 @@
 #include "platform/capture/png_file.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
+#include "platform/signals/stop_signals.hpp"
 
 namespace quatro {
 
@@ -86,6 +87,7 @@ ProgramTime WindowBackend::waitIdle(Machine& machine, ProgramTime now) {
 }
 
 void WindowBackend::pump() {
+    stopIfSignalled();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (audio_ != nullptr) audio_->keepUp();

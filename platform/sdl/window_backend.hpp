@@ -75,7 +75,8 @@ using MakeWindowBackend = std::function<std::unique_ptr<WindowBackend>(const Win
 
 // Runs `game` in a window titled "Quatro" with the speaker on the default
 // audio device. Returns the exit status: 0 when the game ends or the window
-// is closed, 1 with a message on stderr when there is no display, a picture
+// is closed, 128 + n when signal n asked it to stop (see stopIfSignalled;
+// the recording is finished the same), 1 with a message on stderr when there is no display, a picture
 // cannot be read or the recording cannot be written, or the status of a
 // ProgramExit thrown by the game.
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,
