@@ -36,8 +36,7 @@ constexpr std::string_view usageHead =
     "      --fullscreen       start full screen (F11 or Alt+Enter switches)\n"
     "      --scale N          start at N times 320x240, N from 1 to 10 (default 3)\n"
     "      --volume PERCENT   the sound's volume, 0 to 100 (default 100); Ctrl+M mutes\n"
-    "      --record FILE      write the session as a script that replays it headless;\n"
-    "                         F12 saves the screen as quatro-0001.png, quatro-0002.png, ...\n"
+    "      --record FILE      write the session as a script that replays it headless\n"
     "Headless:\n"
     "      --headless         no window: the script types the keys\n"
     "      --script FILE      the script to play\n"
@@ -50,6 +49,13 @@ constexpr std::string_view usageHead =
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "An option's value may follow it as the next word or after \"=\": --speed=2.\n"
+    "\n"
+    "Keys: any key leaves the title; 1 to 5 choose in the menu. In the setup, type a\n"
+    "name (up to 10 letters) and Return, then who moves first and Return: C\n"
+    "(Computador), J (Jogador) or A (Aleatoriamente); 1, 2 or A with two players.\n"
+    "Space moves the level's frame and the cursor under the board, Return chooses,\n"
+    "Esc goes back to the menu. In the window, F12 saves the screen as\n"
+    "quatro-0001.png, quatro-0002.png, ...; F11 or Alt+Enter switches full screen.\n"
     "\n"
     "Script lines: time HH:MM:SS | keys TEXT | wait SECONDS | shot FILE.png | text | # comment\n";
 

@@ -91,5 +91,12 @@ shot_on_a_full_disk)
     [ "$(cat title.png)" = precious ] || fail "title.png changed"
     only short.script shot.script title.png
     ;;
+picture_in_a_loop)
+    # A link that leads round in a loop is named in plain words.
+    ln -s ECRAN1 ECRAN1
+    "$program" --headless --script short.script 2>err
+    [ $? = 1 ] || fail "status $?"
+    [ "$(cat err)" = "quatro: ECRAN1: cannot be read: Too many levels of symbolic links" ] || fail "$(cat err)"
+    ;;
 *) fail "no such case" ;;
 esac

@@ -174,6 +174,14 @@ TEST(ScriptLines, ReadTheSameWithTrailingBlanksCrlfAndAByteOrderMark) {
     }
 }
 
+// A wait too short for a double to tell from nothing is nothing.
+TEST(ScriptLines, ReadAWaitTooShortToTellFromNothingAsNothing) {
+    const auto commands = parseScript("wait 1e-400\nwait 0.0000000001e-300\n").commands;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].duration, 0);
+    EXPECT_EQ(commands[1].duration, 0);
+}
+
 // The program clock holds about 292 years of nanoseconds; a script's waits
 // may add up to half of that, leaving the game room to run past the last.
 TEST(ScriptLines, WaitsAddUpToAtMostHalfWhatTheClockHolds) {
