@@ -13,19 +13,19 @@
 
 namespace quatro {
 
-Speed parseSpeed(std::string_view text) {
+Speed parseSpeed(std::string_view text, std::string_view shown) {
     if (text == "max") return {1, false};
     const std::optional<double> factor = parseNumber(text);
     // Beyond these bounds the clock's costs would round to nothing or overflow.
     if (!factor || !(*factor >= 0.01 && *factor <= 1000)) {
-        throw UsageError("--speed needs a number from 0.01 to 1000, or \"max\"");
+        throw UsageError(std::string(shown) + " needs a number from 0.01 to 1000, or \"max\"");
     }
     return {*factor, true};
 }
 
-double parseTimeOption(std::string_view text) {
+double parseTimeOption(std::string_view text, std::string_view shown) {
     const std::optional<double> time = parseTimeOfDay(text);
-    if (!time) throw UsageError("--time needs HH:MM:SS");
+    if (!time) throw UsageError(std::string(shown) + " needs HH:MM:SS");
     return *time;
 }
 
@@ -73,12 +73,12 @@ ProgramOptions readProgramOptions(const Arguments& arguments) {
     const auto given = [&](std::string_view name) { return arguments.value(name); };
     line.headless = arguments.has("headless");
     if (const auto script = given("script")) line.script = *script;
-    if (const auto time = given("time")) line.startTimeOfDay = parseTimeOption(*time);
+    if (const auto time = given("time")) line.startTimeOfDay = parseTimeOption(*time, "--time");
     if (const auto audio = given("audio")) {
         if (audio->empty()) throw UsageError("--audio needs a file name");
         line.audioFile = *audio;
     }
-    if (const auto speed = given("speed")) line.speed = parseSpeed(*speed);
+    if (const auto speed = given("speed")) line.speed = parseSpeed(*speed, "--speed");
     line.fullscreen = arguments.has("fullscreen");
     if (const auto scale = given("scale")) line.scale = parseWholeNumber(*scale, "--scale", 1, 10);
     if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
@@ -106,8 +106,8 @@ std::span<const OptionSpec> pageOptionSpecs() { return pageOptions; }
 PageOptions readPageOptions(const Arguments& arguments) {
     if (!arguments.problem.empty()) throw UsageError(arguments.problem);
     PageOptions page;
-    if (const auto time = arguments.value("time")) page.startTimeOfDay = parseTimeOption(*time);
-    if (const auto speed = arguments.value("speed")) page.speed = parseSpeed(*speed);
+    if (const auto time = arguments.value("time")) page.startTimeOfDay = parseTimeOption(*time, "?time=");
+    if (const auto speed = arguments.value("speed")) page.speed = parseSpeed(*speed, "?speed=");
     return page;
 }
 

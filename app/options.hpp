@@ -24,10 +24,11 @@ struct Speed {
     bool paced = true;
 };
 
-// "--speed": a factor from 0.01 to 1000, or "max". Throws UsageError.
-Speed parseSpeed(std::string_view text);
-// "--time": HH:MM:SS, as seconds since midnight. Throws UsageError.
-double parseTimeOption(std::string_view text);
+// "--speed": a factor from 0.01 to 1000, or "max". Throws UsageError, its
+// message naming the option as `shown` ("--speed", or the page's "?speed=").
+Speed parseSpeed(std::string_view text, std::string_view shown);
+// "--time": HH:MM:SS, as seconds since midnight. Throws UsageError, as parseSpeed.
+double parseTimeOption(std::string_view text, std::string_view shown);
 // Seconds since midnight, local time, now, in whole nanoseconds (see
 // timeOfDaySeconds), so that a recording writes it exactly.
 double localTimeOfDay();
@@ -57,7 +58,8 @@ struct PageOptions {
 };
 
 std::span<const OptionSpec> pageOptionSpecs();
-// Throws UsageError.
+// The page's options, handed over as the command line's words, the last of
+// each counting. Throws UsageError naming them as the address does: "?speed=".
 PageOptions readPageOptions(const Arguments& arguments);
 
 }  // namespace quatro

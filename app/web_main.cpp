@@ -1,18 +1,19 @@
 #include <optional>
+#include <string>
 
 #include "app/options.hpp"
 #include "platform/web/web_backend.hpp"
 #include "screens/flow.hpp"
 
 // The page's program. The page hands it the options of its address as
-// arguments: --time HH:MM:SS (the clock's start, by default the time of day
-// now) and --speed F|max.
+// arguments (see readPageOptions): --time HH:MM:SS (the clock's start, by
+// default the time of day now) and --speed F|max.
 int main(int argc, char** argv) {
     quatro::PageOptions page;
     try {
         page = quatro::readPageOptions(quatro::readArguments({argv + 1, argv + argc}, quatro::pageOptionSpecs()));
     } catch (const quatro::UsageError& error) {
-        quatro::showNotice({"quatro:", error.what()});
+        quatro::showNotice({"QUATRO EM LINHA", std::string("The page's address: ") + error.what()});
         return 2;
     }
     quatro::showNotice({"QUATRO EM LINHA", "Carregue numa tecla para começar"});
