@@ -117,6 +117,7 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.video.icon = quatro::drawIcon(64);
     options.volume = line.volume.value_or(options.volume);
     options.recordFile = line.recordFile;
+    options.check = quatro::checkPictures;
     return quatro::runWindow(options, quatro::runProgram);
 }
 #else

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -17,8 +18,10 @@
 namespace quatro {
 
 WindowBackend::WindowBackend(const WindowOptions& options)
-    : paced_(options.paced), video_(options.video), volume_(options.volume) {
-    if (!options.recordFile.empty()) recording_.emplace(options.recordFile, options.machine.startTimeOfDay);
+    : paced_(options.paced), video_(options.video), volume_(options.volume) {}
+
+void WindowBackend::record(const std::filesystem::path& file, double startTimeOfDay) {
+    recording_.emplace(file, startTimeOfDay);
 }
 
 ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
@@ -216,18 +219,22 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         return 1;
     }
     std::unique_ptr<WindowBackend> backend;
+    std::optional<Machine> machine;
     try {
         backend = makeBackend ? makeBackend(options) : std::make_unique<WindowBackend>(options);
+        machine.emplace(*backend, options.machine);
+        // What can stop the game before it starts, before the recording is opened.
+        if (options.check) options.check(*machine);
+        if (!options.recordFile.empty()) backend->record(options.recordFile, options.machine.startTimeOfDay);
     } catch (const std::runtime_error& error) {
         std::cerr << "quatro: " << error.what() << '\n';
         return 1;
     }
-    Machine machine(*backend, options.machine);
-    AudioOutput audio(machine.speaker(), backend->clock(), backend->volume());
+    AudioOutput audio(machine->speaker(), backend->clock(), backend->volume());
     backend->playOn(audio);
     int status = 0;
     try {
-        game(machine);
+        game(*machine);
     } catch (const ProgramExit& exit) {
         status = exit.status;
     } catch (const std::runtime_error& error) {
@@ -235,7 +242,7 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         std::cerr << "quatro: " << error.what() << '\n';
         status = 1;
     }
-    backend->end(machine.now());
+    backend->end(machine->now());
     return status;
 }
 

@@ -25,6 +25,9 @@ struct WindowOptions {
     VideoOptions video;
     int volume = 100;                  // percent of the speaker's loudness in a sound file
     std::filesystem::path recordFile;  // empty: no recording
+    // What can stop the game before it starts (its pictures): run on the
+    // machine before the recording is opened. Throws std::runtime_error.
+    std::function<void(Machine&)> check;
 };
 
 // The one wait in a window: events pumped, the screen presented, the clock of
@@ -32,8 +35,11 @@ struct WindowOptions {
 // program time that a replay of the recording reaches in the same wait.
 class WindowBackend : public Backend {
 public:
-    // Throws NoWindow, or std::runtime_error when the recording cannot be written.
+    // Throws NoWindow. The recording is not begun here: see record().
     explicit WindowBackend(const WindowOptions& options);
+
+    // Records the session from here on to the file. Throws std::runtime_error when it cannot be written.
+    void record(const std::filesystem::path& file, double startTimeOfDay);
 
     ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
     ProgramTime waitIdle(Machine& machine, ProgramTime now) override;
@@ -76,7 +82,8 @@ using MakeWindowBackend = std::function<std::unique_ptr<WindowBackend>(const Win
 // Runs `game` in a window titled "Quatro" with the speaker on the default
 // audio device. Returns the exit status: 0 when the game ends or the window
 // is closed, 128 + n when signal n asked it to stop (see stopIfSignalled;
-// the recording is finished the same), 1 with a message on stderr when there is no display, a picture
+// the recording is finished the same), 1 with a message on stderr when there
+// is no display, the check fails (nothing recorded), a picture
 // cannot be read or the recording cannot be written, or the status of a
 // ProgramExit thrown by the game.
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,
