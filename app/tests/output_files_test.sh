@@ -46,6 +46,13 @@ wav_to_a_pipe)
     cmp <(tail -c +45 file.wav) <(tail -c +45 piped.wav | head -c $(($(stat -c %s file.wav) - 44))) ||
         fail "the samples differ"
     ;;
+wav_to_a_device_that_fails)
+    # A device is written to as it is and, failed, left where it is.
+    "$program" --headless --script short.script --audio /dev/full >/dev/null 2>err
+    [ $? = 1 ] || fail "status $?"
+    [ "$(cat err)" = "quatro: /dev/full: cannot write the sound: No space left on device" ] || fail "$(cat err)"
+    [ -c /dev/full ] || fail "/dev/full is gone"
+    ;;
 stop_signal_finishes_wav)
     # Stopped at its next wait: the sound so far, its sizes true, in place.
     for signal in TERM HUP; do
