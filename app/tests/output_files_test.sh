@@ -5,7 +5,7 @@ set -uo pipefail
 program=$1 pictures=$2 case=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 printf 'keys {Return}\nwait 2\ntext\n' >short.script
 
 fail() {
