@@ -1,21 +1,22 @@
 #!/bin/sh
 # What the window costs, this build beside an earlier one, under Xvfb: CPU
 # while the title animates and while the menu waits, wake-ups, resident
-# memory at the menu, time to the first picture and from a key to the screen.
-# Medians of interleaved runs, printed side by side.
+# memory at the menu, time to the first picture and from a key to the screen,
+# as the window's pixels show them (see window_probe.cpp). Medians of
+# interleaved runs, printed side by side.
 #
 #   platform/sdl/benchmarks/window_cost.sh [BUILD_DIR]
 #
 # BUILD_DIR (default build) holds this build's quatro and window_probe. The
-# earlier build is made from BASE (default 4bbdc4e, before the window worked
-# in proportion to what changed) in a folder inside BUILD_DIR. RUNS sets the
+# earlier build is made from BASE (default eeb11bb, before the window kept
+# its sleeps and presents to the display's frames) in a folder inside BUILD_DIR. RUNS sets the
 # number of runs of each (default 5). Needs Xvfb and the window probe's
 # libraries (Debian: xvfb libx11-dev libxtst-dev libxdamage-dev).
 set -eu
 
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-base=${BASE:-4bbdc4e}
+base=${BASE:-eeb11bb}
 runs=${RUNS:-5}
 probe=$build/platform/sdl/benchmarks/window_probe
 [ -x "$build/quatro" ] && [ -x "$probe" ] || { echo "window_cost: build quatro and window_probe in $build first" >&2; exit 2; }
@@ -30,7 +31,8 @@ if [ ! -x "$before/build/quatro" ] || [ ! -f "$before/build/ECRAN1" ]; then
 fi
 
 screen=:$((90 + $$ % 100))
-Xvfb "$screen" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# A black root, so that the first picture is the first pixel not black.
+Xvfb "$screen" -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null' EXIT
 sleep 1

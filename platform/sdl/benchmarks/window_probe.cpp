@@ -2,24 +2,30 @@
 // window costs, as a person meets it: the time to the first picture, the CPU
 // and wake-ups while the title animates and while the menu waits, the
 // resident memory at the menu, and the time from a key to the screen at the
-// menu and on the game screen. Keys go in through XTEST; changes of the
-// screen come back as DAMAGE events on the root window.
+// menu and on the game screen. Keys go in through XTEST. A change of the
+// screen is what a person sees: a DAMAGE event on the root window whose
+// area, read back, holds pixels other than before; an update that redraws
+// the same pixels is none. The first picture is the first change that is not
+// all black.
 //
 //   window_probe [--server-pid PID] PROGRAM [ARGS...]
 //
 // Prints one line of name=value pairs (times in ms, CPU in % of one core).
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <dirent.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <csignal>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,9 +38,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double msBetween(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double, std::milli>(end - start).count();
 }
+
+double msSince(Clock::time_point start) { return msBetween(start, Clock::now()); }
 
 // CPU time (ns) and context switches summed over a process's threads.
 struct Usage {
@@ -71,24 +79,37 @@ long residentKib(pid_t pid) {
     return -1;
 }
 
+// What a batch of DAMAGE events showed once its areas were read back.
+struct Seen {
+    bool changed = false;   // some pixel differs from what was there
+    bool coloured = false;  // some pixel that changed is not black
+    Clock::time_point at;   // when the events came
+};
+
 class Probe {
 public:
-    explicit Probe(Display* display) : display_(display) {
+    explicit Probe(Display* display) : display_(display), root_(DefaultRootWindow(display)) {
         int error = 0;
         if (!XDamageQueryExtension(display_, &damageEvent_, &error)) {
             std::cerr << "window_probe: the X server has no DAMAGE extension\n";
             std::exit(2);
         }
-        XDamageCreate(display_, DefaultRootWindow(display_), XDamageReportRawRectangles);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display_, root_, &attributes);
+        width_ = attributes.width;
+        height_ = attributes.height;
+        screen_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+        XDamageCreate(display_, root_, XDamageReportRawRectangles);
         XSync(display_, False);
+        compare({0, 0, static_cast<unsigned short>(width_), static_cast<unsigned short>(height_)});
     }
 
-    // Waits up to `timeoutMs` for the screen to change; returns the ms from
-    // `from` to the first change, or -1.
-    double firstChange(Clock::time_point from, double timeoutMs) {
-        while (msSince(from) < timeoutMs) {
-            if (takeDamage()) return msSince(from);
-            usleep(200);
+    // Waits up to `timeoutMs` for the pixels to change (to something not all
+    // black if `coloured`); returns the ms from `from` to it, or -1.
+    double firstChange(Clock::time_point from, double timeoutMs, bool coloured = false) {
+        for (double left; (left = timeoutMs - msSince(from)) > 0;) {
+            const Seen seen = take(left);
+            if (seen.changed && (!coloured || seen.coloured)) return msBetween(from, seen.at);
         }
         return -1;
     }
@@ -96,22 +117,18 @@ public:
     double lastChange(Clock::time_point from, double quietMs) {
         double last = msSince(from);
         auto quietSince = Clock::now();
-        while (msSince(quietSince) < quietMs) {
-            if (takeDamage()) {
-                last = msSince(from);
-                quietSince = Clock::now();
+        for (double left; (left = quietMs - msSince(quietSince)) > 0;) {
+            const Seen seen = take(left);
+            if (seen.changed) {
+                last = msBetween(from, seen.at);
+                quietSince = seen.at;
             }
-            usleep(200);
         }
         return last;
     }
-    void drain() {
-        while (takeDamage()) {
-        }
-    }
     // Presses and releases a key; returns when the server has it.
     Clock::time_point press(KeySym symbol) {
-        drain();
+        take(0);
         const KeyCode code = XKeysymToKeycode(display_, symbol);
         const auto sent = Clock::now();
         XTestFakeKeyEvent(display_, code, True, 0);
@@ -123,24 +140,70 @@ public:
         press(symbol);
         pause(pauseMs);
     }
+    // Lets `ms` pass, keeping up with the screen meanwhile.
     void pause(int ms) {
-        usleep(static_cast<useconds_t>(ms) * 1000);
-        drain();
+        const auto from = Clock::now();
+        for (double left; (left = ms - msSince(from)) > 0;) take(left);
     }
 
 private:
-    bool takeDamage() {
-        bool any = false;
+    // The DAMAGE events that come within `timeoutMs` (those already queued
+    // when 0), their areas read back and compared.
+    Seen take(double timeoutMs) {
+        if (XPending(display_) == 0) {
+            pollfd x{ConnectionNumber(display_), POLLIN, 0};
+            if (poll(&x, 1, static_cast<int>(timeoutMs + 0.999)) <= 0) return {};
+        }
+        Seen seen{.at = Clock::now()};
+        std::vector<XRectangle> areas;
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
-            if (event.type == damageEvent_ + XDamageNotify) any = true;
+            if (event.type == damageEvent_ + XDamageNotify) {
+                areas.push_back(reinterpret_cast<const XDamageNotifyEvent&>(event).area);
+            }
         }
-        return any;
+        for (const XRectangle& area : areas) {
+            const Seen one = compare(area);
+            seen.changed |= one.changed;
+            seen.coloured |= one.coloured;
+        }
+        return seen;
+    }
+    // Reads the area back and keeps it, saying how it differs from what was kept.
+    Seen compare(XRectangle area) {
+        const int x0 = std::clamp<int>(area.x, 0, width_);
+        const int y0 = std::clamp<int>(area.y, 0, height_);
+        const int x1 = std::clamp<int>(area.x + area.width, 0, width_);
+        const int y1 = std::clamp<int>(area.y + area.height, 0, height_);
+        Seen seen;
+        if (x1 <= x0 || y1 <= y0) return seen;
+        XImage* image = XGetImage(display_, root_, x0, y0, static_cast<unsigned>(x1 - x0),
+                                  static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+        if (image == nullptr) return seen;
+        const bool direct = image->bits_per_pixel == 32;
+        for (int y = y0; y < y1; ++y) {
+            std::uint32_t* kept = screen_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + (y - y0) * image->bytes_per_line);
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t pixel =
+                    (direct ? row[x - x0] : static_cast<std::uint32_t>(XGetPixel(image, x - x0, y - y0))) & 0xffffffu;
+                if (pixel == kept[x]) continue;
+                kept[x] = pixel;
+                seen.changed = true;
+                seen.coloured |= pixel != 0;
+            }
+        }
+        XDestroyImage(image);
+        return seen;
     }
 
     Display* display_;
+    Window root_;
     int damageEvent_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> screen_;  // the root window's pixels as last read back
 };
 
 double percentOfCore(const Usage& before, const Usage& after, double seconds) {
@@ -192,7 +255,7 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     std::ostringstream out;
-    out << "first_picture_ms=" << probe.firstChange(start, 5000);
+    out << "first_picture_ms=" << probe.firstChange(start, 5000, true);
 
     // The title: the banner unrolls in about 2 s, then the ball swings.
     probe.pause(3000);
