@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -23,20 +24,22 @@ public:
     virtual ~PacedHost() = default;
     // The host's steady clock.
     virtual ProgramTime now() const { return hostNow(); }
+    // The display's frame: the screen is shown at most once in each.
+    virtual ProgramTime frame() const { return nanosecondsPerSecond / 60; }
     // Takes in what has happened (keys to Pacer::arrive).
     virtual void pump() = 0;
-    // Sleeps until the host time `until`, or less when an event comes first
-    // (taken in as by pump).
-    virtual void sleepUntil(ProgramTime until) = 0;
-    // Presents the screen if it changed, at once (`presentNow`: the game has
-    // nothing more to show until a key) or when a frame is due; feeds the
-    // sound as far as real time has come.
-    virtual void keepUp(Machine& machine, bool presentNow) = 0;
+    // Sleeps until the host time `until` (with none, until an event), or less
+    // when an event comes first (taken in as by pump).
+    virtual void sleepUntil(std::optional<ProgramTime> until) = 0;
+    // Feeds the sound as far as real time has come and, with `show`, shows
+    // the screen if it changed; returns whether it showed it.
+    virtual bool keepUp(Machine& machine, bool show) = 0;
     // The longest sleep while real time catches up with the clock of work.
-    virtual ProgramTime busySleep(const Machine& machine) const = 0;
-    // The longest sleep from program time `from` while idle: the idle wake,
-    // or less while the host has sound to feed by hand.
-    virtual ProgramTime idleSleep(const Machine&, ProgramTime) const { return idleWake; }
+    virtual ProgramTime busySleep(const Machine&) const { return idleWake; }
+    // The longest sleep from program time `from` while idle: none when only
+    // an event can change anything; less while the host has sound to feed by
+    // hand or a sound output to let rest.
+    virtual std::optional<ProgramTime> idleSleep(const Machine&, ProgramTime) const { return std::nullopt; }
     // Keys that have reached the game at program time `at`, and screenshots
     // among them, in order: what a recording keeps.
     virtual void handedOver(ProgramTime, const std::vector<std::string>&) {}
@@ -75,9 +78,17 @@ public:
     void observe(Observer* observer) { observer_ = observer; }
 
 private:
-    // Sleeps until program time `wake` at the latest, then catches up with the screen.
-    void sleepUntil(Machine& machine, ProgramTime wake);
-    ProgramTime wakeFrom(const Machine& machine, ProgramTime from);
+    // Sleeps until program time `wake` at the latest (with none, until an
+    // event), then shows the screen.
+    void sleepUntil(Machine& machine, std::optional<ProgramTime> wake);
+    std::optional<ProgramTime> wakeFrom(const Machine& machine, ProgramTime from);
+    // The frames of the display, counted on the host's clock from the start.
+    std::int64_t frameOf(ProgramTime host) const { return (host - origin_) / host_.frame(); }
+    ProgramTime frameStart(std::int64_t frame) const { return origin_ + frame * host_.frame(); }
+    // Whether the game has drawn what the screen does not show yet.
+    bool drawn(const Machine& machine) const { return machine.display().changeCount() != shownChange_; }
+    // Shows the screen, if it changed, at host time `host`.
+    void show(Machine& machine, ProgramTime host);
     ProgramTime held(Machine& machine, ProgramTime now, ProgramTime reached);
     // Ends a wait that chose the time reached: late enough to hand over what has arrived.
     ProgramTime handOverBy(Machine& machine, ProgramTime now, ProgramTime reached);
@@ -88,7 +99,10 @@ private:
     ClockAnchor anchor_;
     Observer* observer_ = nullptr;
     std::vector<Arrival> arrivals_;
-    ProgramTime lastReached_ = 0;  // the latest program time a wait has returned
+    ProgramTime lastReached_ = 0;   // the latest program time a wait has returned
+    ProgramTime origin_;            // host time of the first frame
+    std::int64_t shownFrame_ = -1;  // the frame the screen was last shown in
+    std::uint64_t shownChange_ = 0;
 };
 
 }  // namespace quatro

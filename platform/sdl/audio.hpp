@@ -47,6 +47,8 @@ public:
 
     // Called from the game's waits, after it may have scheduled sound.
     void keepUp();
+    // Whether the device is open, to be let go once the speaker rests.
+    bool playing() const { return device_ != 0; }
 
 private:
     static void fill(void* self, Uint8* stream, int length);

@@ -121,17 +121,9 @@ void Video::toggleFullscreen() {
 
 bool Video::upToDate(const Display& display) const { return !stale_ && display.changeCount() == presentedChange_; }
 
-ProgramTime Video::untilPresentDue(const Display& display, ProgramTime idle) const {
-    if (upToDate(display)) return idle;
-    return std::max<ProgramTime>(0, lastPresent_ + refreshInterval_ - hostNow());
-}
-
-bool Video::presentIfDue(Display& display, bool now) {
+bool Video::presentIfChanged(Display& display) {
     if (upToDate(display)) return false;
-    const ProgramTime host = hostNow();
-    if (!now && host - lastPresent_ < refreshInterval_) return false;  // at most once a refresh while the game works
     present(display);
-    lastPresent_ = host;
     return true;
 }
 

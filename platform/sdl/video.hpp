@@ -76,13 +76,11 @@ public:
     // The window must be drawn again whatever the framebuffer does (exposed, resized).
     void markStale() { stale_ = true; }
     void toggleFullscreen();
-    // How long until a present is due: the rest of the refresh when the
-    // screen has changed, else `idle`.
-    ProgramTime untilPresentDue(const Display& display, ProgramTime idle) const;
-    // Presents the screen if it changed and a refresh has passed since the
-    // last present, or at once if `now` (the game waits for a key: nothing
-    // else will follow to be shown with it); returns whether it did.
-    bool presentIfDue(Display& display, bool now);
+    // The display's frame: its refresh, 60 Hz where it does not say.
+    ProgramTime refreshInterval() const { return refreshInterval_; }
+    // Presents the screen if it changed (or the window must be drawn
+    // again); returns whether it did.
+    bool presentIfChanged(Display& display);
     // Draws what changed since the last present and sends it to the window;
     // returns the part of the window sent.
     SDL_Rect present(Display& display);
@@ -112,7 +110,6 @@ private:
     int laidOutWidth_ = 0;
     int laidOutHeight_ = 0;
     ProgramTime refreshInterval_ = nanosecondsPerSecond / 60;
-    ProgramTime lastPresent_ = 0;  // host time
     std::uint64_t presentedChange_ = 0;
     bool stale_ = true;
 };

@@ -1,21 +1,35 @@
 #include "platform/sdl/window_backend.hpp"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/capture/png_file.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/signals/stop_signals.hpp"
+#include "platform/speaker/output_rest.hpp"
 
 namespace quatro {
+
+namespace {
+
+// How often a device that should be resting by now is looked at again (its
+// last samples may still be dying away).
+constexpr ProgramTime restCheck = milliseconds(100);
+
+}  // namespace
 
 WindowBackend::WindowBackend(const WindowOptions& options)
     : video_(options.video), volume_(options.volume), pacer_(*this, options.paced) {}
@@ -35,11 +49,13 @@ void WindowBackend::pump() {
     if (audio_ != nullptr) audio_->keepUp();
 }
 
-void WindowBackend::sleepUntil(ProgramTime until) {
-    const ProgramTime duration = until - now();
-    // Rounded up, so as not to wake before the moment slept for.
-    const auto ms =
-        static_cast<int>(std::clamp<ProgramTime>((duration + milliseconds(1) - 1) / milliseconds(1), 1, INT_MAX));
+void WindowBackend::sleepUntil(std::optional<ProgramTime> until) {
+    // Rounded up, so as not to wake before the moment slept for; -1 waits for an event.
+    int ms = -1;
+    if (until) {
+        const ProgramTime duration = *until - now();
+        ms = static_cast<int>(std::clamp<ProgramTime>((duration + milliseconds(1) - 1) / milliseconds(1), 1, INT_MAX));
+    }
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms)) {
         handle(event);
@@ -96,14 +112,16 @@ void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
 }
 
 // The audio device feeds itself; what it may still play is kept.
-void WindowBackend::keepUp(Machine& machine, bool presentNow) {
-    if (video_.presentIfDue(machine.display(), presentNow)) {
-        machine.speaker().forget(clock().programFor(now()) - speakerMemory);
-    }
+bool WindowBackend::keepUp(Machine& machine, bool show) {
+    if (!show || !video_.presentIfChanged(machine.display())) return false;
+    machine.speaker().forget(clock().programFor(now()) - speakerMemory);
+    return true;
 }
 
-ProgramTime WindowBackend::busySleep(const Machine& machine) const {
-    return video_.untilPresentDue(machine.display(), idleWake);
+// Silent, the device is let go once the speaker rests; nothing else but an event changes anything.
+std::optional<ProgramTime> WindowBackend::idleSleep(const Machine& machine, ProgramTime from) const {
+    if (audio_ == nullptr || !audio_->playing()) return std::nullopt;
+    return std::max(OutputRest::restsFrom(machine.speaker()) - from, restCheck);
 }
 
 namespace {
@@ -122,6 +140,46 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
+// A signal does not end SDL's wait for an event: a thread that sleeps until
+// one is caught sends the wait an event of its own, so that the window stops
+// at once even while nothing else could wake it.
+class SignalWake {
+public:
+    SignalWake() {
+        if (stopSignalDescriptor() < 0 || pipe2(quit_, O_CLOEXEC) != 0) return;
+        thread_ = std::thread([this] { run(); });
+    }
+    SignalWake(const SignalWake&) = delete;
+    SignalWake& operator=(const SignalWake&) = delete;
+    ~SignalWake() {
+        if (!thread_.joinable()) return;
+        close(quit_[1]);  // the thread sees its end
+        thread_.join();
+        close(quit_[0]);
+    }
+
+private:
+    void run() const {
+        for (;;) {
+            pollfd waits[2] = {{stopSignalDescriptor(), POLLIN, 0}, {quit_[0], POLLIN, 0}};
+            if (poll(waits, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (waits[1].revents != 0) return;
+            char bytes[16];
+            while (read(stopSignalDescriptor(), bytes, sizeof bytes) > 0) {
+            }
+            SDL_Event event{};
+            event.type = SDL_USEREVENT;
+            SDL_PushEvent(&event);
+        }
+    }
+
+    int quit_[2] = {-1, -1};
+    std::thread thread_;
+};
+
 }  // namespace
 
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,
@@ -137,6 +195,7 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         return 1;
     }
     SdlSession session;
+    const SignalWake signalWake;
     if (showsNothing(SDL_GetCurrentVideoDriver()) && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         std::cerr << "quatro: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)\n";
         return 1;

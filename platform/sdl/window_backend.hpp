@@ -51,10 +51,11 @@ public:
 
 private:
     // The host's hooks.
+    ProgramTime frame() const override { return video_.refreshInterval(); }
     void pump() override;
-    void sleepUntil(ProgramTime until) override;
-    void keepUp(Machine& machine, bool presentNow) override;
-    ProgramTime busySleep(const Machine& machine) const override;
+    void sleepUntil(std::optional<ProgramTime> until) override;
+    bool keepUp(Machine& machine, bool show) override;
+    std::optional<ProgramTime> idleSleep(const Machine& machine, ProgramTime from) const override;
     void handedOver(ProgramTime at, const std::vector<std::string>& keys) override;
     void takeScreenshot(const Display& display, ProgramTime at) override;
 

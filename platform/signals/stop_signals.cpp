@@ -1,5 +1,9 @@
 #include "platform/signals/stop_signals.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -10,12 +14,22 @@ namespace quatro {
 namespace {
 
 volatile std::sig_atomic_t caught = 0;
+int told[2] = {-1, -1};  // the pipe a caught signal writes to
 
-extern "C" void noteSignal(int signal) { caught = signal; }
+extern "C" void noteSignal(int signal) {
+    caught = signal;
+    const int saved = errno;
+    const char byte = 0;
+    if (told[1] >= 0 && write(told[1], &byte, 1) < 0) {
+        // Full: the waits have been told already.
+    }
+    errno = saved;
+}
 
 }  // namespace
 
 void catchStopSignals() {
+    if (told[0] < 0 && pipe2(told, O_CLOEXEC | O_NONBLOCK) != 0) told[0] = told[1] = -1;
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
@@ -33,5 +47,7 @@ void stopIfSignalled() {
     caught = 0;
     throw ProgramExit{128 + signal};
 }
+
+int stopSignalDescriptor() { return told[0]; }
 
 }  // namespace quatro

@@ -10,4 +10,9 @@ void catchStopSignals();
 // Throws ProgramExit{128 + n} once signal n has been caught (and forgets it).
 void stopIfSignalled();
 
+// A descriptor that turns readable when a stop signal is caught, for a wait
+// that a signal does not end on its own (a byte a signal; read them away).
+// -1 before catchStopSignals.
+int stopSignalDescriptor();
+
 }  // namespace quatro

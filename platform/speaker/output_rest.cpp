@@ -3,10 +3,9 @@
 namespace quatro {
 
 bool OutputRest::shouldPlay(const Speaker& speaker, SquareWave& wave, ProgramTime now) {
-    const ProgramTime scheduled = speaker.scheduledUntil();
-    if (playing_ && scheduled + restAfter <= wave.cursor() && wave.silent()) {
+    if (playing_ && restsFrom(speaker) <= wave.cursor() && wave.silent()) {
         playing_ = false;
-    } else if (!playing_ && scheduled > now) {
+    } else if (!playing_ && speaker.scheduledUntil() > now) {
         wave.setCursor(now);
         playing_ = true;
     }

@@ -20,6 +20,9 @@ public:
     // starting again plays from `now` (the wave's cursor is set there), so
     // that the first note is neither late nor cut.
     bool shouldPlay(const Speaker& speaker, SquareWave& wave, ProgramTime now);
+    bool playing() const { return playing_; }
+    // The program time from which an output that plays may rest, unless more is scheduled.
+    static ProgramTime restsFrom(const Speaker& speaker) { return speaker.scheduledUntil() + restAfter; }
 
 private:
     bool playing_ = true;

@@ -42,6 +42,7 @@ public:
     bool shouldPlay(const Speaker& speaker, ProgramTime programNow) {
         return rest_.shouldPlay(speaker, wave_, programNow);
     }
+    bool playing() const { return rest_.playing(); }
 
 private:
     std::int64_t framesIn(ProgramTime duration) const;

@@ -51,20 +51,22 @@ EM_JS(void, pageQueueSound, (const std::int16_t* samples, int count, double star
 EM_JS(int, pageUnderTest, (), { return quatroPage.underTest ? 1 : 0; });
 EM_JS(double, pageTestWait, (), { return quatroPage.takeTestWait(); });
 EM_JS(void, pageTestHeld, (double programSeconds), { quatroPage.setTestHeld(programSeconds); });
-// The program sleeps `ms`, the page running meanwhile; less when the page
-// has something for it first (a key, the start, a test's wait).
+// The program sleeps `ms` (with a negative one, until woken), the page
+// running meanwhile; less when the page has something for it first (a key,
+// the start, a test's wait).
 EM_ASYNC_JS(void, pageSleep, (double ms), { await quatroPage.sleep(ms); });
 // clang-format on
 
-// At most one picture a frame.
+// However busy the program, the page has its turn once a frame.
 constexpr ProgramTime frameInterval = nanosecondsPerSecond / 60;
 // The longest a wait sleeps at once while there is work or sound to keep up
 // with: between sleeps keys are taken, the screen shown and the sound
 // queued, well within the sound's delay.
 constexpr ProgramTime wakeInterval = milliseconds(20);
 
-void yieldToPage(ProgramTime duration) {
-    pageSleep(static_cast<double>(std::max<ProgramTime>(0, duration) / milliseconds(1)));
+// With none, until the page wakes the program.
+void yieldToPage(std::optional<ProgramTime> duration) {
+    pageSleep(duration ? static_cast<double>(std::max<ProgramTime>(0, *duration) / milliseconds(1)) : -1.0);
 }
 
 // The screen on the canvas, in the window's colours.
@@ -98,23 +100,25 @@ public:
     ProgramTime waitIdle(Machine& machine, ProgramTime now) override { return pacer_.waitIdle(machine, now); }
     void observe(Pacer::Observer* observer) { pacer_.observe(observer); }
 
-    // At once (`now`) when the game has nothing more to show until a key.
-    void present(const Display& display, bool now);
+    // Shows the screen if it changed; returns whether it did.
+    bool present(const Display& display);
     bool shows(const Display& display) const { return shownChange_ == display.changeCount(); }
-    // Gives the page its turn for `duration`, then takes in its keys.
-    void yieldFor(ProgramTime duration);
+    // Gives the page its turn for `duration` (with none, until it wakes the
+    // program), then takes in its keys.
+    void yieldFor(std::optional<ProgramTime> duration);
 
 private:
     // The host's hooks.
     void pump() override;
-    void sleepUntil(ProgramTime until) override { yieldFor(until - now()); }
-    void keepUp(Machine& machine, bool presentNow) override;
+    void sleepUntil(std::optional<ProgramTime> until) override {
+        yieldFor(until ? std::optional(*until - now()) : std::nullopt);
+    }
+    bool keepUp(Machine& machine, bool show) override;
     ProgramTime busySleep(const Machine&) const override { return wakeInterval; }
-    ProgramTime idleSleep(const Machine& machine, ProgramTime from) const override;
+    std::optional<ProgramTime> idleSleep(const Machine& machine, ProgramTime from) const override;
 
     Canvas canvas_;
     std::optional<std::uint64_t> shownChange_;
-    ProgramTime lastShown_ = 0;  // host time
     ProgramTime lastSlept_ = hostNow();
     std::optional<SoundQueue> sound_;
     Pacer pacer_;
@@ -136,18 +140,17 @@ void WebBackend::pump() {
     }
 }
 
-void WebBackend::yieldFor(ProgramTime duration) {
+void WebBackend::yieldFor(std::optional<ProgramTime> duration) {
     yieldToPage(duration);
     lastSlept_ = hostNow();
     pump();
 }
 
 // The screen and the sound as far as real time has come.
-void WebBackend::keepUp(Machine& machine, bool presentNow) {
-    // However busy the program, the page has its turn once a frame.
+bool WebBackend::keepUp(Machine& machine, bool show) {
     if (hostNow() - lastSlept_ >= frameInterval) yieldFor(0);
-    present(machine.display(), presentNow);
-    if (!sound_) return;
+    const bool shown = show && present(machine.display());
+    if (!sound_) return shown;
     const ProgramTime programNow = pacer_.clock().programFor(hostNow());
     const bool play = sound_->shouldPlay(machine.speaker(), programNow);
     pagePlaySound(play ? 1 : 0);
@@ -160,19 +163,22 @@ void WebBackend::keepUp(Machine& machine, bool presentNow) {
         }
     }
     machine.speaker().forget(programNow - speakerMemory);
+    return shown;
 }
 
-// Until the sound has been queued to its end, and its fading with it.
-ProgramTime WebBackend::idleSleep(const Machine& machine, ProgramTime from) const {
-    return sound_ && machine.speaker().scheduledUntil() + SoundQueue::delay > from ? wakeInterval : idleWake;
+// Until the sound has been queued to its end, and its fading with it; then
+// until the audio context may rest; silent, only the page wakes the program.
+std::optional<ProgramTime> WebBackend::idleSleep(const Machine& machine, ProgramTime from) const {
+    if (!sound_ || !sound_->playing()) return std::nullopt;
+    if (machine.speaker().scheduledUntil() + SoundQueue::delay > from) return wakeInterval;
+    return std::max(OutputRest::restsFrom(machine.speaker()) - from, wakeInterval);
 }
 
-void WebBackend::present(const Display& display, bool now) {
-    const ProgramTime host = hostNow();
-    if (shows(display) || (!now && host - lastShown_ < frameInterval)) return;
+bool WebBackend::present(const Display& display) {
+    if (shows(display)) return false;
     canvas_.show(display);
     shownChange_ = display.changeCount();
-    lastShown_ = host;
+    return true;
 }
 
 // The browser test's holds: the program stops where a script's wait would
@@ -211,7 +217,7 @@ private:
         bool told = false;
         while (!holdAt_) {
             page_.yieldFor(milliseconds(5));
-            page_.present(machine.display(), false);
+            page_.present(machine.display());
             if (!told && page_.shows(machine.display())) {
                 pageTestHeld(toSeconds(at));
                 told = true;
@@ -247,7 +253,7 @@ void waitForStart() {
     for (const BrowserNamedKey& named : browserNamedKeys()) keys.append(named.browserKey).append("\n");
     pageNameKeys(keys.c_str());
     pageAwaitStart();
-    while (pageStarted() == 0) yieldToPage(idleWake);
+    while (pageStarted() == 0) yieldToPage(std::nullopt);
 }
 
 int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {

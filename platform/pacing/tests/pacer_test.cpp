@@ -12,24 +12,35 @@
 namespace quatro {
 namespace {
 
-constexpr ProgramTime start = fromSeconds(1000);  // the host's clock when the run starts
-constexpr ProgramTime frame = milliseconds(16);   // the host's longest sleep while busy
+constexpr ProgramTime start = fromSeconds(1000);   // the host's clock when the run starts
+constexpr ProgramTime frame = milliseconds(10);    // the display's
+constexpr ProgramTime longest = milliseconds(35);  // the host's longest sleep while busy
+constexpr ProgramTime never = fromSeconds(1000000);
 
 // A host on a fake clock: a sleep moves the clock to its end, or to the
 // person's next key if that comes first. Nothing really sleeps.
 class FakeHost : public PacedHost {
 public:
     ProgramTime now() const override { return clock; }
+    ProgramTime frame() const override { return quatro::frame; }
     void pump() override {
         while (next_ < keys_.size() && keys_[next_].first <= clock) pacer->arrive(keys_[next_++].second);
     }
-    void sleepUntil(ProgramTime until) override {
-        longestSleep = std::max(longestSleep, until - clock);
-        clock = std::max(clock, next_ < keys_.size() ? std::min(until, keys_[next_].first) : until);
+    void sleepUntil(std::optional<ProgramTime> until) override {
+        ++sleeps;
+        const ProgramTime end = until.value_or(never);
+        longestSleep = std::max(longestSleep, end - clock);
+        clock = std::max(clock, next_ < keys_.size() ? std::min(end, keys_[next_].first) : end);
         pump();
     }
-    void keepUp(Machine&, bool) override {}
-    ProgramTime busySleep(const Machine&) const override { return frame; }
+    bool keepUp(Machine& machine, bool show) override {
+        if (!show || machine.display().changeCount() == shownChange_) return false;
+        shownChange_ = machine.display().changeCount();
+        shown.push_back(clock - start);
+        return true;
+    }
+    ProgramTime busySleep(const Machine&) const override { return longest; }
+    std::optional<ProgramTime> idleSleep(const Machine&, ProgramTime) const override { return wakeFor; }
     void handedOver(ProgramTime at, const std::vector<std::string>& keys) override { handed.emplace_back(at, keys); }
 
     // The person types `key` at host time `at` (after those typed before).
@@ -38,11 +49,15 @@ public:
     Pacer* pacer = nullptr;
     ProgramTime clock = start;
     ProgramTime longestSleep = 0;
+    int sleeps = 0;
+    std::optional<ProgramTime> wakeFor;  // what the host must wake for while idle
+    std::vector<ProgramTime> shown;      // when the screen was shown, from the start
     std::vector<std::pair<ProgramTime, std::vector<std::string>>> handed;
 
 private:
     std::vector<std::pair<ProgramTime, std::string>> keys_;
     std::size_t next_ = 0;
+    std::uint64_t shownChange_ = 0;
 };
 
 // The machine's waits go to the pacer, as in a window.
@@ -65,12 +80,44 @@ struct Paced : ::testing::Test {
     Machine machine{backend, {}};
 };
 
-TEST_F(Paced, RealTimeCatchesUpWithTheClockOfWorkInSleepsOfAtMostAFrame) {
+TEST_F(Paced, TheWorkOfAFrameGoesOnAtOnceAndRealTimeCatchesUpAFrameAtATime) {
+    pacer.keepPace(machine, milliseconds(3));
+    pacer.keepPace(machine, milliseconds(9));
+    EXPECT_EQ(host.sleeps, 0) << "work due within the frame it is in";
+    pacer.keepPace(machine, milliseconds(25));
+    EXPECT_EQ(host.clock, start + milliseconds(20)) << "to the frame the work is due in";
+    EXPECT_EQ(host.sleeps, 1) << "in one sleep";
     pacer.keepPace(machine, milliseconds(300));
     EXPECT_EQ(host.clock, start + milliseconds(300));
-    EXPECT_EQ(host.longestSleep, frame);
+    EXPECT_EQ(host.longestSleep, longest);
     pacer.keepPace(machine, milliseconds(300));
     EXPECT_EQ(host.clock, start + milliseconds(300)) << "reached already: no sleep";
+}
+
+TEST_F(Paced, WhatIsDrawnIsShownBeforeTheWorkOfALaterFrameAndAtMostOnceAFrame) {
+    const auto draw = [&](ProgramTime until) {
+        machine.setPixel(1, 1);
+        machine.resetPixel(1, 1);
+        pacer.keepPace(machine, until);
+    };
+    draw(milliseconds(4));
+    draw(milliseconds(8));
+    EXPECT_TRUE(host.shown.empty()) << "more of the same frame may follow";
+    draw(milliseconds(14));
+    EXPECT_EQ(host.shown, std::vector<ProgramTime>{0}) << "shown before the work of the next frame";
+    EXPECT_EQ(host.clock, start + milliseconds(10));
+    draw(milliseconds(47));
+    EXPECT_EQ(host.shown, (std::vector<ProgramTime>{0, milliseconds(10)}));
+    EXPECT_EQ(host.clock, start + milliseconds(40)) << "then slept until the frame of the work";
+
+    // Behind real time, the work goes on without a sleep, shown as the frames come.
+    host.clock += milliseconds(60);
+    for (ProgramTime t = milliseconds(48); t < milliseconds(52); t += milliseconds(1)) draw(t);
+    EXPECT_EQ(host.shown, (std::vector<ProgramTime>{0, milliseconds(10), milliseconds(100)}));
+    host.clock += milliseconds(12);
+    draw(milliseconds(53));
+    EXPECT_EQ(host.shown, (std::vector<ProgramTime>{0, milliseconds(10), milliseconds(100), milliseconds(112)}));
+    EXPECT_EQ(host.sleeps, 2);
 }
 
 TEST_F(Paced, ALagLongerThanAllowedIsDroppedRatherThanRacedThrough) {
@@ -95,13 +142,17 @@ TEST_F(Paced, ALagLongerThanAllowedIsDroppedRatherThanRacedThrough) {
     }
 }
 
-TEST_F(Paced, AnIdleSleepEndsAtTheIdleWakeAKeyOrTheNextChangeOfTheSound) {
-    EXPECT_EQ(pacer.waitIdle(machine, 0), idleWake) << "nothing to wake for";
-
-    host.typeAt(host.clock + milliseconds(100), "4");
-    const ProgramTime from = pacer.waitIdle(machine, idleWake);
-    EXPECT_EQ(from, idleWake + milliseconds(100)) << "woken by the key";
+TEST_F(Paced, AnIdleSleepEndsAtAKeyTheNextChangeOfTheSoundOrWhatTheHostWakesFor) {
+    host.typeAt(host.clock + fromSeconds(100), "4");
+    ProgramTime from = pacer.waitIdle(machine, 0);
+    EXPECT_EQ(from, fromSeconds(100)) << "woken by the key";
+    EXPECT_EQ(host.sleeps, 1) << "and by nothing before it";
     EXPECT_EQ(machine.keyboard().read(), "4");
+
+    host.wakeFor = milliseconds(300);
+    EXPECT_EQ(pacer.waitIdle(machine, from), from + milliseconds(300)) << "the host's own wake";
+    host.wakeFor.reset();
+    from += milliseconds(300);
 
     machine.pauseCount(static_cast<int>(from / cost::pauseCount));  // the game's clock to `from`
     ASSERT_EQ(machine.now(), from);

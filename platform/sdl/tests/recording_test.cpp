@@ -1,6 +1,7 @@
 #include "platform/sdl/window_backend.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -266,6 +267,30 @@ TEST(RecordingFile, AStopSignalEndsTheWindowWithTheRecordingFinished) {
         EXPECT_NE(written.find("\nwait "), std::string::npos) << written;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
     }
+}
+
+// A signal that comes while the window sleeps with nothing to wake for (no
+// audio device to let rest either) ends it as well.
+TEST(RecordingFile, AStopSignalWakesAWindowAsleepAtAKeyWait) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "none of them", 1);
+    catchStopSignals();
+    const TemporaryDirectory directory;
+    WindowOptions options;
+    options.recordFile = directory / "session.txt";
+    const int status = runWindow(options, [&](Machine& m) {
+        // From SDL's timer thread (which blocks it for itself), once the wait below sleeps.
+        SDL_AddTimer(
+            50,
+            [](Uint32, void*) -> Uint32 {
+                kill(getpid(), SIGTERM);
+                return 0;
+            },
+            nullptr);
+        m.waitKey();
+    });
+    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_NE(fileBytes(options.recordFile).find("\nwait "), std::string::npos);
 }
 
 }  // namespace
