@@ -5,36 +5,44 @@
 
 namespace quatro {
 
-Pacer::Pacer(PacedHost& host, bool paced) : host_(host), paced_(paced), origin_(host_.now()) {
-    anchor_.set(0, origin_);
+Pacer::Pacer(PacedHost& host, bool paced)
+    : host_(host), paced_(paced), frameEnd_(host_.now() + host_.frame()), shownAt_(host_.now() - host_.frame()) {
+    anchor_.set(0, frameEnd_ - host_.frame());
 }
 
-// Never lets the clock of work run ahead of real time by more than the frame
-// it is in. The work due within the current frame goes on at once, and the
-// screen is shown before work due in a later one: one sleep a frame, and the
-// screen shown at most once a frame, as it stands at the frame's end.
+// A frame of work begins where real time reaches the clock of work, and takes
+// in all the work due within a display frame from there: it goes on at once,
+// and what it drew is shown before the work of the next frame, which is slept
+// for. So the pacer sleeps once a frame and shows the screen at most once a
+// frame, as it stands at the frame's end. The host's events and sound are
+// taken in once a frame too: the work within one takes no time.
 void Pacer::keepPace(Machine& machine, ProgramTime now) {
-    host_.pump();
-    for (;;) {
+    for (bool pumped = false;;) {
         const ProgramTime host = host_.now();
         if (!paced_) anchor_.set(now, host);
         const ProgramTime ahead = anchor_.untilReached(now, host);
-        const std::int64_t frame = frameOf(host);
-        if (ahead == 0 || frameOf(host + ahead) == frame) {
-            if (ahead == 0 && frame != shownFrame_) {
-                show(machine, host);  // behind: as the display's frames come
+        const ProgramTime due = ahead > 0 ? host + ahead : std::min(host, anchor_.hostFor(now));
+        if (due <= frameEnd_) break;
+        if (!pumped) {
+            host_.pump();
+            host_.keepUp(machine, false);
+            pumped = true;
+        }
+        if (drawn(machine)) {
+            if (host >= shownAt_ + host_.frame()) {
+                show(machine, host);
+            } else if (paced_) {
+                host_.sleepUntil(shownAt_ + host_.frame());
             } else {
-                host_.keepUp(machine, false);
+                frameEnd_ = shownAt_ + host_.frame();  // unpaced, the work goes on meanwhile
+                break;
             }
+        } else if (ahead > 0) {
+            host_.sleepUntil(host + std::min(ahead, host_.busySleep(machine)));
+        } else {
+            frameEnd_ = host + host_.frame();
             break;
         }
-        if (drawn(machine) && frame != shownFrame_) {
-            show(machine, host);
-            continue;
-        }
-        host_.keepUp(machine, false);
-        const ProgramTime wake = drawn(machine) ? frameStart(frame + 1) : frameStart(frameOf(host + ahead));
-        host_.sleepUntil(std::min(wake, host + host_.busySleep(machine)));
     }
     handOver(machine, held(machine, now, now));
 }
@@ -88,7 +96,7 @@ std::optional<ProgramTime> Pacer::wakeFrom(const Machine& machine, ProgramTime f
 }
 
 void Pacer::show(Machine& machine, ProgramTime host) {
-    if (host_.keepUp(machine, true)) shownFrame_ = frameOf(host);
+    if (host_.keepUp(machine, true)) shownAt_ = host;
     shownChange_ = machine.display().changeCount();
 }
 

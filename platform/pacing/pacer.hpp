@@ -82,9 +82,6 @@ private:
     // event), then shows the screen.
     void sleepUntil(Machine& machine, std::optional<ProgramTime> wake);
     std::optional<ProgramTime> wakeFrom(const Machine& machine, ProgramTime from);
-    // The frames of the display, counted on the host's clock from the start.
-    std::int64_t frameOf(ProgramTime host) const { return (host - origin_) / host_.frame(); }
-    ProgramTime frameStart(std::int64_t frame) const { return origin_ + frame * host_.frame(); }
     // Whether the game has drawn what the screen does not show yet.
     bool drawn(const Machine& machine) const { return machine.display().changeCount() != shownChange_; }
     // Shows the screen, if it changed, at host time `host`.
@@ -99,9 +96,9 @@ private:
     ClockAnchor anchor_;
     Observer* observer_ = nullptr;
     std::vector<Arrival> arrivals_;
-    ProgramTime lastReached_ = 0;   // the latest program time a wait has returned
-    ProgramTime origin_;            // host time of the first frame
-    std::int64_t shownFrame_ = -1;  // the frame the screen was last shown in
+    ProgramTime lastReached_ = 0;  // the latest program time a wait has returned
+    ProgramTime frameEnd_;         // host time: the work due by then goes on at once
+    ProgramTime shownAt_;          // host time the screen was last shown
     std::uint64_t shownChange_ = 0;
 };
 

@@ -80,13 +80,15 @@ struct Paced : ::testing::Test {
     Machine machine{backend, {}};
 };
 
-TEST_F(Paced, TheWorkOfAFrameGoesOnAtOnceAndRealTimeCatchesUpAFrameAtATime) {
+TEST_F(Paced, TheWorkOfAFrameGoesOnAtOnceAndTheNextIsSleptForOnce) {
     pacer.keepPace(machine, milliseconds(3));
     pacer.keepPace(machine, milliseconds(9));
-    EXPECT_EQ(host.sleeps, 0) << "work due within the frame it is in";
+    EXPECT_EQ(host.sleeps, 0) << "work due within the frame";
     pacer.keepPace(machine, milliseconds(25));
-    EXPECT_EQ(host.clock, start + milliseconds(20)) << "to the frame the work is due in";
+    EXPECT_EQ(host.clock, start + milliseconds(25)) << "until the next frame's work is due";
     EXPECT_EQ(host.sleeps, 1) << "in one sleep";
+    pacer.keepPace(machine, milliseconds(34));
+    EXPECT_EQ(host.sleeps, 1) << "and its frame goes on";
     pacer.keepPace(machine, milliseconds(300));
     EXPECT_EQ(host.clock, start + milliseconds(300));
     EXPECT_EQ(host.longestSleep, longest);
@@ -94,30 +96,34 @@ TEST_F(Paced, TheWorkOfAFrameGoesOnAtOnceAndRealTimeCatchesUpAFrameAtATime) {
     EXPECT_EQ(host.clock, start + milliseconds(300)) << "reached already: no sleep";
 }
 
-TEST_F(Paced, WhatIsDrawnIsShownBeforeTheWorkOfALaterFrameAndAtMostOnceAFrame) {
+TEST_F(Paced, WhatAFrameDrewIsShownBeforeTheNextFrameAndAtMostOnceAFrame) {
     const auto draw = [&](ProgramTime until) {
         machine.setPixel(1, 1);
         machine.resetPixel(1, 1);
         pacer.keepPace(machine, until);
     };
+    using Shown = std::vector<ProgramTime>;
     draw(milliseconds(4));
     draw(milliseconds(8));
     EXPECT_TRUE(host.shown.empty()) << "more of the same frame may follow";
     draw(milliseconds(14));
-    EXPECT_EQ(host.shown, std::vector<ProgramTime>{0}) << "shown before the work of the next frame";
-    EXPECT_EQ(host.clock, start + milliseconds(10));
+    EXPECT_EQ(host.shown, Shown{0}) << "shown before the work of the next frame";
+    EXPECT_EQ(host.clock, start + milliseconds(14));
     draw(milliseconds(47));
-    EXPECT_EQ(host.shown, (std::vector<ProgramTime>{0, milliseconds(10)}));
-    EXPECT_EQ(host.clock, start + milliseconds(40)) << "then slept until the frame of the work";
+    EXPECT_EQ(host.shown, (Shown{0, milliseconds(14)}));
+    EXPECT_EQ(host.clock, start + milliseconds(47));
 
-    // Behind real time, the work goes on without a sleep, shown as the frames come.
+    // Behind real time, the work goes on without a sleep, shown once a frame.
     host.clock += milliseconds(60);
-    for (ProgramTime t = milliseconds(48); t < milliseconds(52); t += milliseconds(1)) draw(t);
-    EXPECT_EQ(host.shown, (std::vector<ProgramTime>{0, milliseconds(10), milliseconds(100)}));
-    host.clock += milliseconds(12);
-    draw(milliseconds(53));
-    EXPECT_EQ(host.shown, (std::vector<ProgramTime>{0, milliseconds(10), milliseconds(100), milliseconds(112)}));
-    EXPECT_EQ(host.sleeps, 2);
+    for (ProgramTime t = milliseconds(48); t < milliseconds(57); t += milliseconds(1)) draw(t);
+    EXPECT_EQ(host.shown, (Shown{0, milliseconds(14)})) << "the frame from 47 ms";
+    draw(milliseconds(70));
+    EXPECT_EQ(host.shown, (Shown{0, milliseconds(14), milliseconds(107)}));
+    host.clock += milliseconds(3);
+    draw(milliseconds(140));
+    EXPECT_EQ(host.shown, (Shown{0, milliseconds(14), milliseconds(107), milliseconds(117)})) << "a frame later";
+    EXPECT_EQ(host.clock, start + milliseconds(140));
+    EXPECT_EQ(host.sleeps, 4);
 }
 
 TEST_F(Paced, ALagLongerThanAllowedIsDroppedRatherThanRacedThrough) {
