@@ -94,7 +94,7 @@ void typeBetweenWaits(Machine& m, const std::function<void(const char*)>& type, 
     type("a");
     m.pauseCount(0);  // a wait at the time the game has already seen
     look();
-    m.pauseCount(1);
+    m.pauseCount(countsPastAFrame);
     look();
     look(m.waitKey());
     type("b");

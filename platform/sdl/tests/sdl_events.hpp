@@ -6,6 +6,10 @@
 
 namespace quatro::test_support {
 
+// Pause counts of more than a display frame's work: the wait that ends them
+// begins a frame, which takes in the window's events and shows the screen.
+constexpr int countsPastAFrame = 100;
+
 // Events as the window receives them from a person.
 inline SDL_Event keyPress(SDL_Keycode code, Uint16 modifiers = KMOD_NONE) {
     SDL_Event press{};

@@ -61,7 +61,7 @@ TEST_F(WindowRun, ShowsTheScreenInItsColoursAndEndsCleanlyWhenClosed) {
         for (int y = 0; y < Display::height; ++y) {
             for (int x = 0; x < 320; ++x) m.display().putPixel(x, y, x < 160 ? 1 : 2);
         }
-        m.pauseCount(1);  // a wait: the changed screen is presented
+        m.pauseCount(quatro::test_support::countsPastAFrame);  // the changed screen is presented
         SDL_Window* window = SDL_GetWindowFromID(1);
         ASSERT_NE(window, nullptr);
         title = SDL_GetWindowTitle(window);
@@ -89,7 +89,7 @@ TEST_F(WindowRun, TurnsKeyEventsIntoKeys) {
         pushText(" ");             // comes with the Space press: not a second key
         pushText("\xE2\x82\xAC");  // € has no place in the code page
         pushKeyPress(SDLK_RETURN);
-        m.pauseCount(1);  // a wait, which takes in the events
+        m.pauseCount(quatro::test_support::countsPastAFrame);  // the events are taken in
         for (std::string key = m.pollKey(); !key.empty(); key = m.pollKey()) keys.push_back(key);
     });
     EXPECT_EQ(status, 0);
@@ -111,7 +111,7 @@ TEST_F(WindowRun, ScreenshotsAndMuteTakeNoKeyFromTheGame) {
         pushKeyPress(SDLK_m, KMOD_LCTRL);
         pushKeyPress(SDLK_F12);
         pushKeyPress(SDLK_m, KMOD_RCTRL);
-        m.pauseCount(1);
+        m.pauseCount(quatro::test_support::countsPastAFrame);
         typedNothing = m.keyboard().empty();
     });
     const std::string said = ::testing::internal::GetCapturedStderr();
