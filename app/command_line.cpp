@@ -1,7 +1,6 @@
 #include "app/command_line.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 namespace quatro {
 
@@ -120,15 +119,6 @@ std::optional<int> answerStandardOptions(const Arguments& arguments, std::string
 int usageError(std::string_view command, std::string_view problem, std::ostream& err) {
     err << command << ": " << problem << "\nTry '" << command << " --help' for more information.\n";
     return 2;
-}
-
-std::optional<int> wholeNumber(std::string_view text, int low, int high) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < low || number > high) {
-        return std::nullopt;
-    }
-    return number;
 }
 
 }  // namespace quatro

@@ -50,7 +50,4 @@ std::optional<int> answerStandardOptions(const Arguments& arguments, std::string
 // help, on err. Returns the exit status, 2.
 int usageError(std::string_view command, std::string_view problem, std::ostream& err);
 
-// A whole number from low to high written in full, or nullopt.
-std::optional<int> wholeNumber(std::string_view text, int low, int high);
-
 }  // namespace quatro

@@ -19,6 +19,7 @@
 #include "app/scores_command.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/keyboard/key_names.hpp"
+#include "platform/numbers/number_text.hpp"
 #ifdef QUATRO_WINDOW
 #include "pictures/game_icon.hpp"
 #include "platform/sdl/window_backend.hpp"
