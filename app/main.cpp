@@ -176,10 +176,11 @@ int runWindow(const CommandLine& line, const quatro::Machine::Options& machine) 
     options.machine.startTimeOfDay = quatro::localTimeOfDay();
     options.paced = line.speed.paced;
     options.video.fullscreen = line.fullscreen;
-    options.video.scale = line.scale.value_or(options.video.scale);
+    options.video.scale = line.scale;
     options.video.icon = quatro::drawIcon(64);
-    options.volume = line.volume.value_or(options.volume);
+    options.volume = line.volume;
     options.recordFile = line.recordFile;
+    options.settingsFile = quatro::settingsFile();
     return quatro::runWindow(options, quatro::runProgram);
 }
 #else

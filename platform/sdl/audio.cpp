@@ -13,12 +13,6 @@ constexpr Uint16 audioSamples = 1024;
 
 }  // namespace
 
-void Volume::apply(std::span<std::int16_t> samples) const {
-    const int percent = muted_ ? 0 : percent_;
-    if (percent == 100) return;
-    for (std::int16_t& sample : samples) sample = static_cast<std::int16_t>(sample * percent / 100);
-}
-
 AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume)
     : speaker_(speaker), clock_(clock), volume_(volume) {
     bool opened = false;

@@ -15,8 +15,57 @@
 
 namespace quatro {
 
+namespace {
+
+// A change of the window's size is kept once no other has followed for this long.
+constexpr ProgramTime sizeSettles = milliseconds(500);
+// How long a note about the sound stays in the window's title.
+constexpr ProgramTime titleNoteShown = milliseconds(2000);
+
+std::optional<SettingsFile> openSettings(const std::filesystem::path& file) {
+    if (file.empty()) return std::nullopt;
+    return SettingsFile(file, std::cerr);
+}
+
+VideoOptions startingVideo(const WindowOptions& options, const Settings& kept) {
+    VideoOptions video = options.video;
+    video.fullscreen = video.fullscreen || kept.fullscreen;
+    if (!video.scale) video.size = kept.window;
+    return video;
+}
+
+// The settings the run starts with: the kept ones, with the command line's on top.
+Settings startingSettings(const WindowOptions& options, const Settings& kept, const Video& video) {
+    Settings run = kept;
+    if (options.volume) {
+        run.volume = *options.volume;
+        run.muted = false;
+    }
+    run.fullscreen = video.fullscreen();
+    run.window = video.openedSize();
+    return run;
+}
+
+}  // namespace
+
+std::filesystem::path settingsFile() {
+    char* folder = SDL_GetPrefPath("", "quatro");
+    if (folder == nullptr) return {};
+    const std::filesystem::path file = std::filesystem::u8path(folder) / "settings.txt";
+    SDL_free(folder);
+    return file;
+}
+
 WindowBackend::WindowBackend(const WindowOptions& options)
-    : paced_(options.paced), video_(options.video), volume_(options.volume) {
+    : paced_(options.paced),
+      settingsFile_(openSettings(options.settingsFile)),
+      keptAtStart_(settingsFile_ ? settingsFile_->read() : Settings{}),
+      video_(startingVideo(options, keptAtStart_)),
+      settings_(keptAtStart_, startingSettings(options, keptAtStart_, video_),
+                [this](const Settings& kept) {
+                    if (settingsFile_) settingsFile_->write(kept);
+                }),
+      volume_(settings_.run().volume, settings_.run().muted) {
     if (!options.recordFile.empty()) recording_.emplace(options.recordFile, options.machine.startTimeOfDay);
 }
 
@@ -28,6 +77,7 @@ ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey
 }
 
 void WindowBackend::end(ProgramTime now) {
+    keepSize(true);
     if (recording_) recording_->end(now);
 }
 
@@ -89,6 +139,17 @@ void WindowBackend::pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (audio_ != nullptr) audio_->keepUp();
+    keepSize(false);
+    if (titleNoteUntil_ != 0 && hostNow() >= titleNoteUntil_) {
+        video_.setTitle({});
+        titleNoteUntil_ = 0;
+    }
+}
+
+void WindowBackend::keepSize(bool now) {
+    if (!resized_ || (!now && hostNow() - resizedAt_ < sizeSettles)) return;
+    settings_.change([&](Settings& s) { s.window = resized_; });
+    resized_.reset();
 }
 
 void WindowBackend::sleepFor(ProgramTime duration) {
@@ -109,6 +170,11 @@ void WindowBackend::handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 video_.markStale();
             }
+            // Full screen has the desktop's size, not the window's.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !video_.fullscreen()) {
+                resized_ = WindowSize{event.window.data1, event.window.data2};
+                resizedAt_ = hostNow();
+            }
             break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
         case SDL_TEXTINPUT:
@@ -125,15 +191,34 @@ void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
         if (!key.empty()) arrivals_.emplace_back(std::move(key));
         return;
     }
-    if (press.repeat) return;  // a held key commands once
+    const bool stepsVolume = command == WindowCommand::volumeDown || command == WindowCommand::volumeUp;
+    if (press.repeat && !stepsVolume) return;  // a held key commands once, but the volume's steps on
     switch (command) {
-        case WindowCommand::toggleFullscreen: video_.toggleFullscreen(); break;
+        case WindowCommand::toggleFullscreen:
+            video_.toggleFullscreen();
+            settings_.change([&](Settings& s) { s.fullscreen = video_.fullscreen(); });
+            break;
         case WindowCommand::screenshot: arrivals_.emplace_back(Screenshot{}); break;
         case WindowCommand::toggleMute:
-            std::cerr << (volume_.toggleMute() ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
+            changeVolume([](Settings& s) { s.muted = !s.muted; });
+            std::cerr << (settings_.run().muted ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
+            break;
+        case WindowCommand::volumeDown:
+        case WindowCommand::volumeUp:
+            changeVolume([&](Settings& s) {
+                s.volume = steppedVolume(s.volume, command == WindowCommand::volumeUp ? 1 : -1);
+                s.muted = false;
+            });
             break;
         case WindowCommand::none: break;
     }
+}
+
+void WindowBackend::changeVolume(const std::function<void(Settings&)>& how) {
+    settings_.change(how);
+    volume_.set(settings_.run().volume, settings_.run().muted);
+    video_.setTitle(volumeText(settings_.run()));
+    titleNoteUntil_ = hostNow() + titleNoteShown;
 }
 
 // A replay gives each key and screenshot to the first wait that reaches its

@@ -14,6 +14,8 @@
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/recording.hpp"
 #include "platform/sdl/video.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/settings/settings_file.hpp"
 
 namespace quatro {
 
@@ -22,10 +24,19 @@ struct WindowOptions {
     // False for "--speed max": the work is not held back to real time
     // (waits for a key still sleep).
     bool paced = true;
+    // What the command line asked for wins over the settings for the run;
+    // what it did not, the settings give.
     VideoOptions video;
-    int volume = 100;                  // percent of the speaker's loudness in a sound file
+    std::optional<int> volume;         // percent of the speaker's loudness in a sound file
     std::filesystem::path recordFile;  // empty: no recording
+    // Where the player's settings are kept from run to run; empty: nowhere,
+    // the defaults.
+    std::filesystem::path settingsFile;
 };
+
+// The settings file in SDL's folder for the game's preferences (under
+// ~/.local/share on Linux, %APPDATA% on Windows); empty when SDL has none.
+std::filesystem::path settingsFile();
 
 // The one wait in a window: events pumped, the screen presented, the clock of
 // work held back to real time. Keys and screenshots reach the game at a
@@ -41,6 +52,7 @@ public:
     // The device the speaker plays on, kept resting while it has nothing to play.
     void playOn(AudioOutput& audio) { audio_ = &audio; }
     const Volume& volume() const { return volume_; }
+    const SettingsKeeper& settings() const { return settings_; }
     // The session ends at `now`: the recording's last wait.
     void end(ProgramTime now);
 
@@ -59,9 +71,18 @@ private:
     void takeScreenshot(const Display& display, ProgramTime at);
     // At once (`now`) when the game has nothing more to show until a key.
     void presentIfDue(Machine& machine, bool now);
+    void changeVolume(const std::function<void(Settings&)>& how);
+    // The window's size out of full screen, once it has stopped changing (or `now`).
+    void keepSize(bool now);
 
     bool paced_;
+    std::optional<SettingsFile> settingsFile_;
+    Settings keptAtStart_;
     Video video_;
+    SettingsKeeper settings_;
+    std::optional<WindowSize> resized_;  // to keep once it settles
+    ProgramTime resizedAt_ = 0;          // host time
+    ProgramTime titleNoteUntil_ = 0;     // host time; 0: no note
     ClockAnchor anchor_;
     Volume volume_;
     AudioOutput* audio_ = nullptr;

@@ -130,8 +130,8 @@ TEST_F(WindowRun, StartsAtTheSizeAskedFor) {
         int width, height;
         bool fullscreen;
     };
-    for (const Case& c : {Case{{false, 2, {1, 1, {255, 0, 0, 255}}}, 640, 480, false},
-                          Case{{false, 1, {}}, 320, 240, false}, Case{{true, 3, {}}, 0, 0, true}}) {
+    for (const Case& c : {Case{{false, 2, {1, 1, {255, 0, 0, 255}}, {}}, 640, 480, false},
+                          Case{{false, 1, {}, {}}, 320, 240, false}, Case{{true, 3, {}, {}}, 0, 0, true}}) {
         WindowOptions options;
         options.video = c.video;
         int width = 0;
@@ -224,28 +224,6 @@ TEST(WindowCommand, TellsTheWindowsKeysFromTheGames) {
         EXPECT_EQ(windowCommand(quatro::test_support::keyPress(c.code, c.modifiers).key), c.command)
             << SDL_GetKeyName(c.code) << " " << c.modifiers;
     }
-}
-
-TEST(Volume, ScalesTheSamplesAndMutes) {
-    struct Case {
-        int percent;
-        bool muted;
-        std::vector<std::int16_t> samples;
-    };
-    const std::vector<std::int16_t> full{9830, -9830, 100, 0};
-    for (const Case& c : {Case{100, false, full}, Case{50, false, {4915, -4915, 50, 0}}, Case{0, false, {0, 0, 0, 0}},
-                          Case{100, true, {0, 0, 0, 0}}}) {
-        Volume volume(c.percent);
-        if (c.muted) {
-            EXPECT_TRUE(volume.toggleMute());
-        }
-        std::vector<std::int16_t> samples = full;
-        volume.apply(samples);
-        EXPECT_EQ(samples, c.samples) << c.percent << " " << c.muted;
-    }
-    Volume volume(100);
-    EXPECT_TRUE(volume.toggleMute());
-    EXPECT_FALSE(volume.toggleMute());
 }
 
 TEST(KeyForKeyPress, GivesCodesAndScanCodes) {
