@@ -95,8 +95,9 @@ std::pair<int, int> ScaleAxis::reach(int from, int to) const {
 WindowFit fitWindow(const VideoOptions& options, WindowSize usable) {
     const auto fits = [&](WindowSize size) { return size.width <= usable.width && size.height <= usable.height; };
     if (!options.scale && options.size) {
-        const WindowSize size{std::clamp(options.size->width, smallestWidth, std::max(smallestWidth, usable.width)),
-                              std::clamp(options.size->height, smallestHeight, std::max(smallestHeight, usable.height))};
+        const WindowSize size{
+            std::clamp(options.size->width, smallestWidth, std::max(smallestWidth, usable.width)),
+            std::clamp(options.size->height, smallestHeight, std::max(smallestHeight, usable.height))};
         if (size == *options.size) return {size, {}};
         return {size, "the window's size " + sizeText(*options.size) + " does not fit the desktop's " +
                           sizeText(usable) + "; opening it at " + sizeText(size)};

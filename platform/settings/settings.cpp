@@ -73,8 +73,8 @@ std::string settingsText(const Settings& settings) {
     text += "volume=" + std::to_string(settings.volume) + "\n";
     text += "fullscreen=" + std::string(yesNo(settings.fullscreen)) + "\n";
     if (settings.window) {
-        text += "window=" + std::to_string(settings.window->width) + "x" + std::to_string(settings.window->height) +
-                "\n";
+        text +=
+            "window=" + std::to_string(settings.window->width) + "x" + std::to_string(settings.window->height) + "\n";
     }
     return text;
 }
