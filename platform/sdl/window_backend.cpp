@@ -178,6 +178,8 @@ void WindowBackend::handle(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
         case SDL_TEXTINPUT:
+            // X11 gives Ctrl+Minus its "-".
+            if (std::exchange(commandPressed_, false)) break;
             for (std::string& key : keysForText(event.text)) arrivals_.emplace_back(std::move(key));
             break;
         default: break;
@@ -186,6 +188,7 @@ void WindowBackend::handle(const SDL_Event& event) {
 
 void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
     const WindowCommand command = windowCommand(press);
+    commandPressed_ = command != WindowCommand::none;
     if (command == WindowCommand::none) {
         std::string key = keyForKeyPress(press.keysym.sym);
         if (!key.empty()) arrivals_.emplace_back(std::move(key));

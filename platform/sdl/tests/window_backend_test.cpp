@@ -129,6 +129,24 @@ TEST_F(WindowRun, ScreenshotsAndMuteTakeNoKeyFromTheGame) {
     EXPECT_FALSE(quatro::test_support::fileBytes(directory / "quatro-0002.png").empty());
 }
 
+// X11 sends the text of Ctrl+Minus after its key press.
+TEST_F(WindowRun, TheWindowsKeysTypeNoTextForTheGame) {
+    std::vector<std::string> keys;
+    EXPECT_EQ(runWindow({},
+                        [&](Machine& m) {
+                            pushKeyPress(SDLK_MINUS, KMOD_LCTRL);
+                            pushText("-");
+                            pushKeyPress(SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT);
+                            pushKeyPress(SDLK_MINUS);
+                            pushText("-");
+                            pushText("x");
+                            m.pauseCount(1);
+                            for (std::string key = m.pollKey(); !key.empty(); key = m.pollKey()) keys.push_back(key);
+                        }),
+              0);
+    EXPECT_EQ(keys, (std::vector<std::string>{"-", "x"}));
+}
+
 TEST_F(WindowRun, StartsAtTheSizeAskedFor) {
     struct Case {
         VideoOptions video;
