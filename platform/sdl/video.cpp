@@ -6,6 +6,7 @@
 
 #include "platform/clock/clock_anchor.hpp"
 #include "platform/display/palette.hpp"
+#include "platform/sdl/window_manager.hpp"
 
 namespace quatro {
 
@@ -113,7 +114,6 @@ WindowFit fitWindow(const VideoOptions& options, WindowSize usable) {
 }
 
 Video::Video(const VideoOptions& options) {
-    const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     // The display the window opens on, centred, is the first.
     SDL_Rect usable{0, 0, largestWindowSide, largestWindowSide};
     const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0;
@@ -123,8 +123,10 @@ Video::Video(const VideoOptions& options) {
     const int x = bounded ? usable.x + (usable.w - fit.size.width) / 2 : SDL_WINDOWPOS_CENTERED;
     const int y = bounded ? usable.y + (usable.h - fit.size.height) / 2 : SDL_WINDOWPOS_CENTERED;
     window_.reset(SDL_CreateWindow("Quatro", x, y, fit.size.width, fit.size.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen));
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) throw NoWindow();
+    coverDisplay_ = noWindowManager(window_.get());
+    if (options.fullscreen) toggleFullscreen();
     SDL_SetWindowMinimumSize(window_.get(), smallestWidth, smallestHeight);
     setIcon(options.icon);
     SDL_DisplayMode mode;
@@ -145,12 +147,28 @@ void Video::setIcon(const RgbaImage& icon) {
 }
 
 bool Video::fullscreen() const {
+    if (coverDisplay_) return covering_;
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void Video::toggleFullscreen() {
-    SDL_SetWindowFullscreen(window_.get(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* window = window_.get();
     stale_ = true;
+    if (!coverDisplay_) {
+        SDL_SetWindowFullscreen(window, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // With no window manager the window covers the display itself, and comes back where it was.
+    covering_ = !covering_;
+    SDL_Rect to = windowed_;
+    if (covering_) {
+        SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &to) != 0) to = windowed_;
+    }
+    SDL_SetWindowBordered(window, covering_ ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowPosition(window, to.x, to.y);
+    SDL_SetWindowSize(window, to.w, to.h);
 }
 
 void Video::setTitle(const std::string& note) {

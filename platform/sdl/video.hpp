@@ -127,6 +127,11 @@ private:
 
     Pointer<SDL_Window> window_;
     WindowSize opened_;
+    // Full screen without a window manager (see toggleFullscreen): whether
+    // the window covers the display, and where it was before.
+    bool coverDisplay_ = false;
+    bool covering_ = false;
+    SDL_Rect windowed_{};
     Pointer<SDL_Surface> converted_;  // only for windows whose pixels are not 8 bits a channel
     SDL_Rect picture_{};
     ScaleAxis columns_;
