@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -98,6 +99,20 @@ std::optional<int> wholeNumber(std::string_view text, int low, int high) {
         return std::nullopt;
     }
     return number;
+}
+
+std::string printedNumberText(double value) {
+    const double magnitude = std::abs(value);
+    std::string digits;
+    if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+        digits = std::to_string(static_cast<long long>(magnitude));
+    } else {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7G", magnitude);
+        digits = buffer;
+        if (digits.starts_with("0.")) digits.erase(0, 1);
+    }
+    return (value < 0 ? "-" : " ") + digits + " ";
 }
 
 }  // namespace quatro
