@@ -22,6 +22,8 @@ constexpr ProgramTime sizeSettles = milliseconds(500);
 // How long a note about the sound stays in the window's title.
 constexpr ProgramTime titleNoteShown = milliseconds(2000);
 
+bool isVolumeKeyText(std::string_view text) { return text == "-" || text == "+" || text == "="; }
+
 std::optional<SettingsFile> openSettings(const std::filesystem::path& file) {
     if (file.empty()) return std::nullopt;
     return SettingsFile(file, std::cerr);
@@ -178,8 +180,8 @@ void WindowBackend::handle(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
         case SDL_TEXTINPUT:
-            // X11 gives Ctrl+Minus its "-".
-            if (std::exchange(commandPressed_, false)) break;
+            // X11 gives Ctrl+Minus its "-" (and Ctrl+Plus its "+" or "=").
+            if (std::exchange(volumeKeyPressed_, false) && isVolumeKeyText(event.text.text)) break;
             for (std::string& key : keysForText(event.text)) arrivals_.emplace_back(std::move(key));
             break;
         default: break;
@@ -188,7 +190,7 @@ void WindowBackend::handle(const SDL_Event& event) {
 
 void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
     const WindowCommand command = windowCommand(press);
-    commandPressed_ = command != WindowCommand::none;
+    volumeKeyPressed_ = command == WindowCommand::volumeDown || command == WindowCommand::volumeUp;
     if (command == WindowCommand::none) {
         std::string key = keyForKeyPress(press.keysym.sym);
         if (!key.empty()) arrivals_.emplace_back(std::move(key));

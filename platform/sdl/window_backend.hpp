@@ -88,8 +88,8 @@ private:
     AudioOutput* audio_ = nullptr;
     std::optional<Recording> recording_;
     std::vector<Arrival> arrivals_;
-    bool commandPressed_ = false;  // the last key press was the window's: its text, if any, is not the game's
-    ProgramTime lastReached_ = 0;  // the latest program time a wait has returned
+    bool volumeKeyPressed_ = false;  // the last key press stepped the volume: its text is not the game's
+    ProgramTime lastReached_ = 0;    // the latest program time a wait has returned
 };
 
 // Makes the backend once SDL has started; tests make one that drives the window.

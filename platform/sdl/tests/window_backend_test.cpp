@@ -137,14 +137,14 @@ TEST_F(WindowRun, TheWindowsKeysTypeNoTextForTheGame) {
                             pushKeyPress(SDLK_MINUS, KMOD_LCTRL);
                             pushText("-");
                             pushKeyPress(SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT);
+                            pushText("x");  // not the text of a volume key
                             pushKeyPress(SDLK_MINUS);
                             pushText("-");
-                            pushText("x");
                             m.pauseCount(1);
                             for (std::string key = m.pollKey(); !key.empty(); key = m.pollKey()) keys.push_back(key);
                         }),
               0);
-    EXPECT_EQ(keys, (std::vector<std::string>{"-", "x"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"x", "-"}));
 }
 
 TEST_F(WindowRun, StartsAtTheSizeAskedFor) {
