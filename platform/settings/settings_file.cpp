@@ -1,24 +1,17 @@
 #include "platform/settings/settings_file.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "platform/files/output_file.hpp"
+
 namespace quatro {
 
 namespace {
-
-std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
-#ifdef _WIN32
-    const std::string narrow(mode);
-    return _wfopen(path.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
-}
 
 std::string reason(int error) { return std::generic_category().message(error); }
 
@@ -33,29 +26,12 @@ FileText readWhole(const std::filesystem::path& path) {
     const auto status = std::filesystem::status(path, error);
     if (error) return {std::nullopt, error.message()};
     if (!std::filesystem::is_regular_file(status)) return {std::nullopt, "not a regular file"};
-    std::FILE* file = openFile(path, "rb");
-    if (file == nullptr) return {std::nullopt, reason(errno)};
-    std::string text;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int readError = errno;
-    std::fclose(file);
-    if (failed) return {std::nullopt, reason(readError)};
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {std::nullopt, errno != 0 ? reason(errno) : "cannot be opened"};
+    std::string text{std::istreambuf_iterator<char>(file), {}};
+    if (file.bad()) return {std::nullopt, "cannot be read through"};
     return {std::move(text), {}};
-}
-
-// A name beside `path` that no file has yet, created empty and open for
-// writing; nullptr when none can be.
-std::FILE* createBeside(const std::filesystem::path& path, std::filesystem::path& created) {
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        created = path;
-        created += ".new" + (attempt == 1 ? std::string{} : std::to_string(attempt));
-        // "x": never a file that is there already.
-        if (std::FILE* file = openFile(created, "wbx")) return file;
-        if (errno != EEXIST) return nullptr;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -78,29 +54,24 @@ Settings SettingsFile::read() {
 }
 
 void SettingsFile::write(const Settings& settings) {
-    const std::string text = settingsText(settings);
-    std::filesystem::path temporary;
-    std::FILE* file = createBeside(path_, temporary);
     std::string problem;
-    if (file == nullptr) {
-        problem = reason(errno);
+    std::error_code error;
+    const auto type = std::filesystem::status(path_, error).type();
+    // Anything else at the name (a folder, a pipe, a device) stays as it is.
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+        problem = path_.string() + ": cannot write the settings: not a regular file";
     } else {
-        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-        const int writeError = errno;
-        const bool closed = std::fclose(file) == 0;
-        std::error_code error;
-        if (!written || !closed) {
-            problem = reason(written ? errno : writeError);
-        } else {
-            std::filesystem::rename(temporary, path_, error);
-            if (error) problem = error.message();
+        try {
+            OutputFile file(path_, "the settings");
+            file.write(settingsText(settings));
+            file.commit();
+        } catch (const OutputError& failed) {
+            problem = failed.what();
         }
-        if (!problem.empty()) std::filesystem::remove(temporary, error);
     }
     if (problem.empty() || writeFailed_) return;
     writeFailed_ = true;
-    err_ << "quatro: cannot write the settings file " << path_.string() << " (" << problem
-         << "); the settings are not kept\n";
+    err_ << "quatro: " << problem << "; the settings are not kept\n";
 }
 
 }  // namespace quatro

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,6 +23,7 @@
 #include "platform/sdl/tests/sdl_events.hpp"
 #include "testing/current_directory.hpp"
 #include "testing/file_bytes.hpp"
+#include "testing/named_key_map.hpp"
 #include "testing/temporary_directory.hpp"
 
 namespace quatro {
@@ -358,6 +360,22 @@ TEST_F(WindowRun, ARecordingThatCannotBeWrittenEndsWithStatus1BeforeTheGame) {
     EXPECT_FALSE(gameRan);
 }
 
+// The pictures are checked before the recording opens: a bad one leaves what was there.
+TEST_F(WindowRun, AFailedCheckOpensNoRecording) {
+    const quatro::test_support::TemporaryDirectory directory;
+    std::ofstream(directory / "session.txt") << "precious";
+    WindowOptions options;
+    options.recordFile = directory / "session.txt";
+    options.check = [](Machine&) { throw PictureError("ECRAN2: too short"); };
+    bool gameRan = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runWindow(options, [&](Machine&) { gameRan = true; }), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quatro: ECRAN2: too short\n");
+    EXPECT_FALSE(gameRan);
+    EXPECT_EQ(quatro::test_support::fileBytes(directory / "session.txt"), "precious");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+}
+
 TEST_F(WindowRun, APictureErrorEndsWithStatus1) {
     EXPECT_EQ(runWindow({}, [](Machine&) { throw PictureError("ECRAN1: not found"); }), 1);
 }
@@ -424,6 +442,18 @@ TEST(WindowCommand, TellsTheWindowsKeysFromTheGames) {
         EXPECT_EQ(windowCommand(quatro::test_support::keyPress(c.code, c.modifiers).key), c.command)
             << SDL_GetKeyName(c.code) << " " << c.modifiers;
     }
+}
+
+TEST(SdlNamedKeys, MapEveryNamedKeyOnceEachFromItsOwnKey) {
+    std::vector<std::string_view> names;
+    std::vector<SDL_Keycode> codes;
+    for (const auto& [code, name] : sdlNamedKeys()) {
+        names.push_back(name);
+        codes.push_back(code);
+    }
+    quatro::test_support::expectEveryNamedKeyOnce(names);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end());
 }
 
 TEST(KeyForKeyPress, GivesCodesAndScanCodes) {

@@ -72,7 +72,9 @@ TEST(SettingsFile, SaysWhatItCannotReadOrWriteAndChangesNothingElse) {
     EXPECT_EQ(lines(said), 2u) << said;
     EXPECT_NE(said.find("cannot read the settings file"), std::string::npos) << said;
     EXPECT_NE(said.find("(not a regular file)"), std::string::npos) << said;
-    EXPECT_NE(said.find("cannot write the settings file"), std::string::npos) << said;
+    EXPECT_NE(said.find("settings.txt: cannot write the settings: not a regular file; the settings are not kept"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(fileBytes(folder / "settings.txt" / "inside"), "kept");
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"settings.txt"});
 }
