@@ -47,8 +47,14 @@ bool AudioOutput::open() {
     return true;
 }
 
+void AudioOutput::hold(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    if (device_ != 0) SDL_PauseAudioDevice(device_, held ? 1 : 0);
+}
+
 void AudioOutput::keepUp() {
-    if (!feed_) return;  // no device at all
+    if (!feed_ || held_) return;  // no device at all, or held
     const ProgramTime now = clock_.programFor(hostNow());
     if (device_ == 0) {
         if (!feed_->shouldPlay(now)) return;

@@ -27,6 +27,9 @@ public:
 
     // Called from the game's waits, after it may have scheduled sound.
     void keepUp();
+    // Silent and still while the game holds (see Pacer::hide), going on
+    // from where it was when let go.
+    void hold(bool held);
 
 private:
     static void fill(void* self, Uint8* stream, int length);
@@ -40,6 +43,7 @@ private:
     std::optional<SpeakerFeed> feed_;
     int rate_ = audioRate;
     SDL_AudioDeviceID device_ = 0;
+    bool held_ = false;
     static constexpr int audioRate = 44100;
 };
 

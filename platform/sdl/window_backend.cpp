@@ -117,6 +117,14 @@ void WindowBackend::handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 video_.markStale();
             }
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                pacer_.hide(now());
+                if (audio_ != nullptr) audio_->hold(true);
+            }
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                pacer_.show();
+            }
             // Full screen has the desktop's size, not the window's.
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !video_.fullscreen()) {
                 resized_ = WindowSize{event.window.data1, event.window.data2};
@@ -184,8 +192,10 @@ void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
     }
 }
 
-// The audio device feeds itself; what it may still play is kept.
+// The audio device feeds itself; what it may still play is kept. Held, it
+// goes on here, once the pacer has anchored the clock where it held.
 void WindowBackend::keepUp(Machine& machine, bool presentNow) {
+    if (audio_ != nullptr) audio_->hold(false);
     if (video_.presentIfDue(machine.display(), presentNow)) {
         machine.speaker().forget(clock().programFor(now()) - speakerMemory);
     }

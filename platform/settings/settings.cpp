@@ -109,6 +109,14 @@ SettingsRead readSettings(std::string_view text) {
     return {settings, {}};
 }
 
+std::optional<Settings> storedSettings(std::string_view text, std::string_view where, std::ostream& err) {
+    const SettingsRead read = readSettings(text);
+    if (read.problem.empty()) return read.settings;
+    err << "quatro: " << where << " is damaged (" << read.problem
+        << "); starting from the defaults and writing it afresh\n";
+    return std::nullopt;
+}
+
 int steppedVolume(int percent, int steps) {
     constexpr int step = 10;
     const int onStep = steps > 0 ? percent / step * step : (percent + step - 1) / step * step;

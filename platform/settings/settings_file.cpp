@@ -43,11 +43,8 @@ Settings SettingsFile::read() {
     if (!file.text) {
         err_ << "quatro: cannot read the settings file " << path_.string() << " (" << file.problem
              << "); starting from the defaults and writing it afresh\n";
-    } else {
-        const SettingsRead read = readSettings(*file.text);
-        if (read.problem.empty()) return read.settings;
-        err_ << "quatro: the settings file " << path_.string() << " is damaged (" << read.problem
-             << "); starting from the defaults and writing it afresh\n";
+    } else if (const auto settings = storedSettings(*file.text, "the settings file " + path_.string(), err_)) {
+        return *settings;
     }
     write({});
     return {};
