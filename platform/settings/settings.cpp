@@ -26,6 +26,13 @@ std::optional<WindowSize> readWindowSize(std::string_view text) {
     return WindowSize{*width, *height};
 }
 
+// The value into `into` when there is one; whether there was.
+template <typename T>
+bool assign(const std::optional<T>& value, T& into) {
+    if (value) into = *value;
+    return value.has_value();
+}
+
 // A setting: its name, and how its value is read into the settings (false
 // when it cannot be).
 struct Setting {
@@ -36,24 +43,11 @@ struct Setting {
 
 const std::array<Setting, 4>& settingNames() {
     static const std::array<Setting, 4> settings{
-        Setting{"muted", "yes or no",
-                [](Settings& s, std::string_view v) {
-                    const auto value = readYesNo(v);
-                    if (value) s.muted = *value;
-                    return value.has_value();
-                }},
+        Setting{"muted", "yes or no", [](Settings& s, std::string_view v) { return assign(readYesNo(v), s.muted); }},
         Setting{"volume", "a whole number from 0 to 100",
-                [](Settings& s, std::string_view v) {
-                    const auto value = wholeNumber(v, 0, 100);
-                    if (value) s.volume = *value;
-                    return value.has_value();
-                }},
+                [](Settings& s, std::string_view v) { return assign(wholeNumber(v, 0, 100), s.volume); }},
         Setting{"fullscreen", "yes or no",
-                [](Settings& s, std::string_view v) {
-                    const auto value = readYesNo(v);
-                    if (value) s.fullscreen = *value;
-                    return value.has_value();
-                }},
+                [](Settings& s, std::string_view v) { return assign(readYesNo(v), s.fullscreen); }},
         Setting{"window", "WIDTHxHEIGHT, from 320x240 to 16384x16384",
                 [](Settings& s, std::string_view v) {
                     s.window = readWindowSize(v);

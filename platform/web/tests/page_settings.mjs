@@ -8,7 +8,7 @@ import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
-import { chromiumFlags, collectErrors } from './page_tools.mjs';
+import { chromiumFlags, collectErrors, finish } from './page_tools.mjs';
 
 const { values: options } = parseArgs({ options: { page: { type: 'string' }, chromium: { type: 'string' } } });
 const url = `${pathToFileURL(resolve(options.page))}?time=10:00:00`;
@@ -81,8 +81,4 @@ try {
 } finally {
   await browser.close();
 }
-if (failures.length) {
-  console.error(failures.join('\n'));
-  process.exit(1);
-}
-console.log('the page keeps its settings and holds while hidden');
+finish(failures, 'the page keeps its settings and holds while hidden');
