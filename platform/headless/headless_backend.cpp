@@ -45,14 +45,18 @@ std::string screenText(const Display& display) {
     return text;
 }
 
-SoundRecording::SoundRecording(const std::filesystem::path& file, ProgramTime longest)
-    : writer_(fileFor(file, longest), sampleRate) {}
+SoundRecording::SoundRecording(const std::filesystem::path& file, ProgramTime longest, bool speakerFilter)
+    : wave_(sampleRate, speakerFilter), writer_(fileFor(file, longest), sampleRate) {}
 
 void SoundRecording::record(const Speaker& speaker, ProgramTime until) {
+    writeUntil(speaker, samplesBefore(until - wave_.lookahead()));
+}
+
+void SoundRecording::writeUntil(const Speaker& speaker, std::int64_t wanted) {
     // In pieces, so that a long wait does not gather its samples all at once.
     constexpr std::int64_t piece = 65536;
     std::vector<std::int16_t> samples;
-    for (std::int64_t wanted = samplesBefore(until); written_ < wanted;) {
+    while (written_ < wanted) {
         samples.resize(static_cast<std::size_t>(std::min(piece, wanted - written_)));
         wave_.render(speaker, samples);
         writer_.append(samples);
@@ -61,7 +65,7 @@ void SoundRecording::record(const Speaker& speaker, ProgramTime until) {
 }
 
 void SoundRecording::finish(const Speaker& speaker, ProgramTime end) {
-    record(speaker, end);
+    writeUntil(speaker, samplesBefore(end));
     writer_.finish();
 }
 

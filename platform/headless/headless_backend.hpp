@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/display/display.hpp"
-#include "platform/script/script.hpp"
 #include "platform/headless/wav_file.hpp"
 #include "platform/machine/backend.hpp"
 #include "platform/machine/machine.hpp"
+#include "platform/script/script.hpp"
 #include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
@@ -39,9 +39,10 @@ public:
     // Creates the file for a run of at most `longest` on the program clock;
     // throws std::runtime_error naming it when it cannot be written or the
     // run would be too long for it (and then creates nothing).
-    SoundRecording(const std::filesystem::path& file, ProgramTime longest);
-    // Writes the samples that have wholly passed by `until`: what sounds
-    // before the present never changes.
+    SoundRecording(const std::filesystem::path& file, ProgramTime longest, bool speakerFilter = false);
+    // Writes the samples that have wholly passed by `until` and that the
+    // wave's look ahead does not carry past it: what sounds before the
+    // present never changes.
     void record(const Speaker& speaker, ProgramTime until);
     // Where the samples written end: the speaker must keep what follows.
     ProgramTime cursor() const { return wave_.cursor(); }
@@ -49,7 +50,9 @@ public:
     void finish(const Speaker& speaker, ProgramTime end);
 
 private:
-    SquareWave wave_{sampleRate};
+    void writeUntil(const Speaker& speaker, std::int64_t samples);
+
+    SquareWave wave_;
     WavWriter writer_;
     std::int64_t written_ = 0;
 };

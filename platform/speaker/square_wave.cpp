@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace quatro {
 
@@ -9,6 +11,54 @@ namespace {
 
 constexpr double peak = 0.3 * 32767;  // a modest volume, well clear of clipping
 constexpr int rampsPerSecond = 1000;  // starts and stops fade over about 1 ms
+
+// The band-limited step: the running integral of a Kaiser-windowed sinc
+// reaching lookaheadSamples either side of its edge, tabulated at steps of
+// 1/stepsPerSample of a sample. The low-pass behind it passes up to about
+// 0.41 of the sample rate (18 kHz at 44.1 kHz) and takes more than 90 dB off
+// everything from half the sample rate up, where a fold-back would begin.
+constexpr int halfWidth = SquareWave::lookaheadSamples;
+constexpr int stepsPerSample = 128;
+constexpr double cutoff = 0.45;     // of the sample rate, where the low-pass is at half its gain
+constexpr double kaiserBeta = 9.0;  // the window's trade of stop-band depth for width
+constexpr int tableSize = 2 * halfWidth * stepsPerSample + 1;
+
+double besselI0(double x) {
+    double sum = 1;
+    double term = 1;
+    for (int k = 1; term > 1e-17 * sum; ++k) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+    }
+    return sum;
+}
+
+// The windowed sinc at x samples from its centre.
+double kernel(double x) {
+    const double u = x / halfWidth;
+    if (u <= -1 || u >= 1) return 0;
+    const double window = besselI0(kaiserBeta * std::sqrt(1 - u * u)) / besselI0(kaiserBeta);
+    const double arg = 2 * cutoff * x;
+    const double sinc = arg == 0 ? 1 : std::sin(std::numbers::pi * arg) / (std::numbers::pi * arg);
+    return 2 * cutoff * sinc * window;
+}
+
+// The step from -halfWidth to +halfWidth samples, 0 to 1 (Simpson's rule on each table step).
+const std::vector<double>& bandLimitedStep() {
+    static const std::vector<double> table = [] {
+        std::vector<double> step(tableSize);
+        const double h = 1.0 / stepsPerSample;
+        for (int i = 1; i < tableSize; ++i) {
+            const double x = -halfWidth + (i - 1) * h;
+            step[static_cast<std::size_t>(i)] =
+                step[static_cast<std::size_t>(i - 1)] + h / 6 * (kernel(x) + 4 * kernel(x + h / 2) + kernel(x + h));
+        }
+        const double total = step.back();
+        for (double& s : step) s /= total;
+        return step;
+    }();
+    return table;
+}
 
 // Whole seconds and the rest apart, so that the products stay far inside 64
 // bits however long the program runs.
@@ -22,43 +72,108 @@ std::int64_t sampleAtOrAfter(ProgramTime t, int sampleRate) {
            (t % nanosecondsPerSecond * sampleRate + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
 }
 
+std::size_t slot(std::int64_t sample) {
+    return static_cast<std::size_t>(sample & (2 * SquareWave::lookaheadSamples - 1));
+}
+
 }  // namespace
 
-SquareWave::SquareWave(int sampleRate) : sampleRate_(sampleRate) {}
+SquareWave::SquareWave(int sampleRate, bool speakerFilter)
+    : sampleRate_(sampleRate), filter_(sampleRate, speakerFilter) {
+    bandLimitedStep();  // made before the first sound, not in the audio thread's first call
+}
 
 ProgramTime SquareWave::cursor() const { return timeOfSample(sampleIndex_, sampleRate_); }
 
-void SquareWave::setCursor(ProgramTime t) { sampleIndex_ = sampleAtOrAfter(t, sampleRate_); }
+ProgramTime SquareWave::lookahead() const { return timeOfSample(lookaheadSamples + 1, sampleRate_); }
+
+void SquareWave::setCursor(ProgramTime t) {
+    sampleIndex_ = sampleAtOrAfter(t, sampleRate_);
+    generated_ = sampleIndex_;
+    square_.fill(0);
+    levels_.fill(0);
+    level_ = 0;
+    filter_.reset();
+}
+
+bool SquareWave::silent() const {
+    return level_ == 0 && std::all_of(levels_.begin(), levels_.end(), [](float l) { return l == 0; });
+}
+
+void SquareWave::addStep(double samplesBefore, double height) {
+    // The edge lies samplesBefore (0 up to 1) ahead of sample generated_,
+    // which shows it naively: each sample it touches gets the table's step
+    // less that naive step, the table read that fraction of a sample past
+    // the sample's own place in it.
+    const std::vector<double>& step = bandLimitedStep();
+    const double position = samplesBefore * stepsPerSample;
+    const double whole = std::min(std::floor(position), double{stepsPerSample - 1});
+    const double fraction = position - whole;
+    const std::int64_t firstTouched = generated_ - halfWidth;
+    // Nothing is added to samples already given out.
+    for (std::int64_t n = std::max(firstTouched, sampleIndex_); n < generated_ + halfWidth; ++n) {
+        const auto k = static_cast<std::size_t>((n - firstTouched) * stepsPerSample) + static_cast<std::size_t>(whole);
+        const double smooth = step[k] + fraction * (step[k + 1] - step[k]);
+        square_[slot(n)] += height * (smooth - (n >= generated_ ? 1 : 0));
+    }
+}
+
+void SquareWave::advance(double frequency, double from, double to) {
+    // Times in samples before generated_, counting down.
+    const double cyclesPerSample = frequency / sampleRate_;
+    while (true) {
+        const double boundary = phase_ < 0.5 ? 0.5 : 1.0;
+        const double reached = from - (boundary - phase_) / cyclesPerSample;
+        if (reached < to) {
+            // Short of the boundary, even where rounding would reach it.
+            phase_ = std::min(phase_ + (from - to) * cyclesPerSample, std::nextafter(boundary, 0.0));
+            return;
+        }
+        addStep(reached, boundary == 0.5 ? -2.0 : 2.0);
+        phase_ = boundary == 1.0 ? 0.0 : boundary;
+        from = reached;
+    }
+}
+
+void SquareWave::generate(const std::vector<ToneSpan>& spans, std::vector<ToneSpan>::const_iterator& span) {
+    const ProgramTime from = timeOfSample(generated_ - 1, sampleRate_);
+    const ProgramTime to = timeOfSample(generated_, sampleRate_);
+    const double samplesPerNanosecond = static_cast<double>(sampleRate_) / nanosecondsPerSecond;
+    const auto before = [&](ProgramTime t) { return static_cast<double>(to - t) * samplesPerNanosecond; };
+    // The phase runs on from note to note, and holds through silence, so
+    // that a change of pitch never cuts a half-wave short.
+    while (span != spans.end() && span->end <= from) ++span;
+    for (auto s = span; s != spans.end() && s->start < to; ++s) {
+        if (s->frequency > 0) {
+            advance(s->frequency, std::min(1.0, before(std::max(from, s->start))), before(std::min(to, s->end)));
+        }
+    }
+    while (span != spans.end() && span->end <= to) ++span;
+    const bool sounding = span != spans.end() && span->start <= to && span->frequency > 0;
+    const float rampStep = 1.0f / static_cast<float>(std::max(1, sampleRate_ / rampsPerSecond));
+    level_ = sounding ? std::min(1.0f, level_ + rampStep) : std::max(0.0f, level_ - rampStep);
+    square_[slot(generated_)] += phase_ < 0.5 ? 1.0 : -1.0;
+    levels_[slot(generated_)] = level_;
+    ++generated_;
+}
 
 void SquareWave::render(const Speaker& speaker, std::span<std::int16_t> out) {
     if (out.empty()) {
         return;
     }
-    const std::int64_t first = sampleIndex_;
-    const auto timeOf = [&](std::int64_t sample) { return timeOfSample(sample, sampleRate_); };
-    const std::vector<ToneSpan> spans = speaker.spans(timeOf(first), timeOf(first + std::ssize(out)));
-    const float rampStep = 1.0f / static_cast<float>(std::max(1, sampleRate_ / rampsPerSecond));
-
+    const std::int64_t last = sampleIndex_ + std::ssize(out) + lookaheadSamples;
+    const std::vector<ToneSpan> spans =
+        speaker.spans(timeOfSample(generated_ - 1, sampleRate_), timeOfSample(last, sampleRate_) + 1);
     auto span = spans.begin();
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const ProgramTime t = timeOf(first + static_cast<std::int64_t>(i));
-        while (span != spans.end() && span->end <= t) {
-            ++span;
-        }
-        const double frequency = span != spans.end() && span->start <= t ? span->frequency : 0;
-        // The phase runs on from note to note, and holds through silence, so
-        // that a change of pitch never cuts a half-wave short.
-        if (frequency > 0) {
-            phase_ += frequency / sampleRate_;
-            phase_ -= std::floor(phase_);
-            level_ = std::min(1.0f, level_ + rampStep);
-        } else {
-            level_ = std::max(0.0f, level_ - rampStep);
-        }
-        const double square = phase_ < 0.5 ? 1.0 : -1.0;
-        out[i] = static_cast<std::int16_t>(std::lround(level_ * peak * square));
+    for (std::int16_t& sample : out) {
+        while (generated_ <= sampleIndex_ + lookaheadSamples) generate(spans, span);
+        const std::size_t s = slot(sampleIndex_);
+        const double value = filter_.apply(levels_[s] * peak * square_[s]);
+        sample = static_cast<std::int16_t>(std::lround(std::clamp(value, -32768.0, 32767.0)));
+        square_[s] = 0;
+        levels_[s] = 0;
+        ++sampleIndex_;
     }
-    sampleIndex_ = first + std::ssize(out);
 }
 
 }  // namespace quatro
