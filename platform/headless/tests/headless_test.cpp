@@ -14,8 +14,9 @@
 #include "platform/clock/time_of_day.hpp"
 #include "platform/display/palette.hpp"
 #include "platform/display/picture_file.hpp"
-#include "platform/script/script.hpp"
 #include "platform/keyboard/keyboard.hpp"
+#include "platform/script/script.hpp"
+#include "platform/speaker/square_wave.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/png_reading.hpp"
 #include "testing/temporary_directory.hpp"
@@ -418,6 +419,31 @@ TEST_F(HeadlessRun, TheSpeakerForgetsWhatHasPlayed) {
             EXPECT_NE(wav.substr(wav.size() - 44100).find_first_not_of('\0'), std::string::npos);
         }
     }
+}
+
+TEST_F(HeadlessRun, ASoundAskedForWhereTheRecordingHasGotToIsRecordedWhole) {
+    // The menu's tone, asked for at a wait: the recording has read the
+    // schedule no further than the present, so the tone sounds from its
+    // first sample, as a render of the whole schedule has it.
+    Speaker speaker;
+    const std::filesystem::path file = directory / "tone.wav";
+    const ProgramTime now = milliseconds(300);
+    const ProgramTime end = milliseconds(400);
+    {
+        SoundRecording recording(file, end);
+        recording.record(speaker, now);
+        speaker.playTone(1800, 1, now);
+        recording.finish(speaker, end);
+    }
+    std::vector<std::int16_t> whole(static_cast<std::size_t>(end * SoundRecording::sampleRate / nanosecondsPerSecond));
+    SquareWave(SoundRecording::sampleRate).render(speaker, whole);
+    const std::string wav = fileBytes(file);
+    ASSERT_EQ(wav.size(), 44 + 2 * whole.size());
+    std::vector<std::int16_t> recorded(whole.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        recorded[i] = static_cast<std::int16_t>(test_support::littleEndian(wav, 44 + 2 * i, 2));
+    }
+    EXPECT_EQ(recorded, whole);
 }
 
 TEST_F(HeadlessRun, AFileThatCannotBeWrittenEndsTheRunWithItsMessage) {
