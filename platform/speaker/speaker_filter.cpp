@@ -48,8 +48,6 @@ SpeakerFilter::SpeakerFilter(int sampleRate, bool on)
       highPass_(highPass(sampleRate, highPassHertz, highPassQ)),
       lowPass_(lowPass(sampleRate, lowPassHertz, lowPassQ)) {}
 
-double SpeakerFilter::apply(double sample) { return on_ ? lowPass_.apply(highPass_.apply(sample)) : sample; }
-
 void SpeakerFilter::reset() {
     highPass_.z1 = highPass_.z2 = 0;
     lowPass_.z1 = lowPass_.z2 = 0;

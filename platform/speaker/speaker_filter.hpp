@@ -15,7 +15,7 @@ public:
     static constexpr double lowPassQ = 0.707;
 
     SpeakerFilter(int sampleRate, bool on);
-    double apply(double sample);
+    double apply(double sample) { return on_ ? lowPass_.apply(highPass_.apply(sample)) : sample; }
     // Forgets the past: the next sample starts from rest.
     void reset();
 

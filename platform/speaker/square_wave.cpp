@@ -44,20 +44,36 @@ double kernel(double x) {
 }
 
 // The step from -halfWidth to +halfWidth samples, 0 to 1 (Simpson's rule on each table step).
-const std::vector<double>& bandLimitedStep() {
-    static const std::vector<double> table = [] {
-        std::vector<double> step(tableSize);
-        const double h = 1.0 / stepsPerSample;
-        for (int i = 1; i < tableSize; ++i) {
-            const double x = -halfWidth + (i - 1) * h;
-            step[static_cast<std::size_t>(i)] =
-                step[static_cast<std::size_t>(i - 1)] + h / 6 * (kernel(x) + 4 * kernel(x + h / 2) + kernel(x + h));
+std::vector<double> bandLimitedStep() {
+    std::vector<double> step(tableSize);
+    const double h = 1.0 / stepsPerSample;
+    for (int i = 1; i < tableSize; ++i) {
+        const double x = -halfWidth + (i - 1) * h;
+        step[static_cast<std::size_t>(i)] =
+            step[static_cast<std::size_t>(i - 1)] + h / 6 * (kernel(x) + 4 * kernel(x + h / 2) + kernel(x + h));
+    }
+    const double total = step.back();
+    for (double& s : step) s /= total;
+    return step;
+}
+
+// What an edge adds to the naive wave, which steps at the first sample at
+// or after it: row j for an edge j/stepsPerSample of a sample before that
+// sample, entry k for the sample k - halfWidth from it, so that the
+// samples an edge touches are one row read in order.
+constexpr std::size_t rowLength = 2 * halfWidth;
+const std::vector<double>& stepCorrections() {
+    static const std::vector<double> rows = [] {
+        const std::vector<double> step = bandLimitedStep();
+        std::vector<double> table((stepsPerSample + 1) * rowLength);
+        for (std::size_t j = 0; j <= stepsPerSample; ++j) {
+            for (std::size_t k = 0; k < rowLength; ++k) {
+                table[j * rowLength + k] = step[k * stepsPerSample + j] - (k >= halfWidth ? 1 : 0);
+            }
         }
-        const double total = step.back();
-        for (double& s : step) s /= total;
-        return step;
+        return table;
     }();
-    return table;
+    return rows;
 }
 
 // Whole seconds and the rest apart, so that the products stay far inside 64
@@ -79,8 +95,8 @@ std::size_t slot(std::int64_t sample) {
 }  // namespace
 
 SquareWave::SquareWave(int sampleRate, bool speakerFilter)
-    : sampleRate_(sampleRate), filter_(sampleRate, speakerFilter) {
-    bandLimitedStep();  // made before the first sound, not in the audio thread's first call
+    : sampleRate_(sampleRate), generatedUntil_(timeOfSample(-1, sampleRate)), filter_(sampleRate, speakerFilter) {
+    stepCorrections();  // made before the first sound, not in the audio thread's first call
 }
 
 ProgramTime SquareWave::cursor() const { return timeOfSample(sampleIndex_, sampleRate_); }
@@ -90,6 +106,7 @@ ProgramTime SquareWave::lookahead() const { return timeOfSample(lookaheadSamples
 void SquareWave::setCursor(ProgramTime t) {
     sampleIndex_ = sampleAtOrAfter(t, sampleRate_);
     generated_ = sampleIndex_;
+    generatedUntil_ = timeOfSample(generated_ - 1, sampleRate_);
     square_.fill(0);
     levels_.fill(0);
     level_ = 0;
@@ -101,43 +118,48 @@ bool SquareWave::silent() const {
 }
 
 void SquareWave::addStep(double samplesBefore, double height) {
-    // The edge lies samplesBefore (0 up to 1) ahead of sample generated_,
-    // which shows it naively: each sample it touches gets the table's step
-    // less that naive step, the table read that fraction of a sample past
-    // the sample's own place in it.
-    const std::vector<double>& step = bandLimitedStep();
+    // The edge lies samplesBefore (0 up to 1) ahead of sample generated_;
+    // the rows either side of that fraction are blended.
     const double position = samplesBefore * stepsPerSample;
     const double whole = std::min(std::floor(position), double{stepsPerSample - 1});
     const double fraction = position - whole;
+    const double* row = stepCorrections().data() + static_cast<std::size_t>(whole) * rowLength;
     const std::int64_t firstTouched = generated_ - halfWidth;
     // Nothing is added to samples already given out.
-    for (std::int64_t n = std::max(firstTouched, sampleIndex_); n < generated_ + halfWidth; ++n) {
-        const auto k = static_cast<std::size_t>((n - firstTouched) * stepsPerSample) + static_cast<std::size_t>(whole);
-        const double smooth = step[k] + fraction * (step[k + 1] - step[k]);
-        square_[slot(n)] += height * (smooth - (n >= generated_ ? 1 : 0));
-    }
+    const auto skipped = static_cast<std::size_t>(std::max<std::int64_t>(0, sampleIndex_ - firstTouched));
+    // The samples touched fill the ring once, from firstTouched's slot round.
+    const std::size_t base = slot(firstTouched);
+    const auto add = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            square_[(base + k) & (ringSize - 1)] += height * (row[k] + fraction * (row[k + rowLength] - row[k]));
+        }
+    };
+    const std::size_t wrap = ringSize - base;
+    add(skipped, std::max(skipped, wrap));
+    add(std::max(skipped, wrap), rowLength);
 }
 
 void SquareWave::advance(double frequency, double from, double to) {
     // Times in samples before generated_, counting down.
     const double cyclesPerSample = frequency / sampleRate_;
     while (true) {
-        const double boundary = phase_ < 0.5 ? 0.5 : 1.0;
-        const double reached = from - (boundary - phase_) / cyclesPerSample;
+        // A phase that rounding carried past its boundary steps at once.
+        const double reached = from - std::max(0.0, (highHalf_ ? 0.5 : 1.0) - phase_) / cyclesPerSample;
         if (reached < to) {
-            // Short of the boundary, even where rounding would reach it.
-            phase_ = std::min(phase_ + (from - to) * cyclesPerSample, std::nextafter(boundary, 0.0));
+            phase_ += (from - to) * cyclesPerSample;
             return;
         }
-        addStep(reached, boundary == 0.5 ? -2.0 : 2.0);
-        phase_ = boundary == 1.0 ? 0.0 : boundary;
+        addStep(reached, highHalf_ ? -2.0 : 2.0);
+        phase_ = highHalf_ ? 0.5 : 0.0;
+        highHalf_ = !highHalf_;
         from = reached;
     }
 }
 
 void SquareWave::generate(const std::vector<ToneSpan>& spans, std::vector<ToneSpan>::const_iterator& span) {
-    const ProgramTime from = timeOfSample(generated_ - 1, sampleRate_);
+    const ProgramTime from = generatedUntil_;
     const ProgramTime to = timeOfSample(generated_, sampleRate_);
+    generatedUntil_ = to;
     const double samplesPerNanosecond = static_cast<double>(sampleRate_) / nanosecondsPerSecond;
     const auto before = [&](ProgramTime t) { return static_cast<double>(to - t) * samplesPerNanosecond; };
     // The phase runs on from note to note, and holds through silence, so
@@ -152,7 +174,7 @@ void SquareWave::generate(const std::vector<ToneSpan>& spans, std::vector<ToneSp
     const bool sounding = span != spans.end() && span->start <= to && span->frequency > 0;
     const float rampStep = 1.0f / static_cast<float>(std::max(1, sampleRate_ / rampsPerSecond));
     level_ = sounding ? std::min(1.0f, level_ + rampStep) : std::max(0.0f, level_ - rampStep);
-    square_[slot(generated_)] += phase_ < 0.5 ? 1.0 : -1.0;
+    square_[slot(generated_)] += highHalf_ ? 1.0 : -1.0;
     levels_[slot(generated_)] = level_;
     ++generated_;
 }
@@ -162,14 +184,13 @@ void SquareWave::render(const Speaker& speaker, std::span<std::int16_t> out) {
         return;
     }
     const std::int64_t last = sampleIndex_ + std::ssize(out) + lookaheadSamples;
-    const std::vector<ToneSpan> spans =
-        speaker.spans(timeOfSample(generated_ - 1, sampleRate_), timeOfSample(last, sampleRate_) + 1);
+    const std::vector<ToneSpan> spans = speaker.spans(generatedUntil_, timeOfSample(last, sampleRate_) + 1);
     auto span = spans.begin();
     for (std::int16_t& sample : out) {
         while (generated_ <= sampleIndex_ + lookaheadSamples) generate(spans, span);
         const std::size_t s = slot(sampleIndex_);
-        const double value = filter_.apply(levels_[s] * peak * square_[s]);
-        sample = static_cast<std::int16_t>(std::lround(std::clamp(value, -32768.0, 32767.0)));
+        const double value = std::clamp(filter_.apply(levels_[s] * peak * square_[s]), -32768.0, 32767.0);
+        sample = static_cast<std::int16_t>(value < 0 ? value - 0.5 : value + 0.5);  // to the nearest
         square_[s] = 0;
         levels_[s] = 0;
         ++sampleIndex_;

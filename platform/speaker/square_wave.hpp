@@ -46,8 +46,10 @@ private:
     int sampleRate_;
     std::int64_t sampleIndex_ = 0;  // cursor, in samples
     std::int64_t generated_ = 0;    // the next sample to work out, up to lookaheadSamples past the cursor
+    ProgramTime generatedUntil_;    // the time of the sample before it, to which the phase has run
     double phase_ = 0;
-    float level_ = 0;  // smoothed output level, to take the edge off starts and stops
+    bool highHalf_ = true;  // the wave is high in the first half of each cycle
+    float level_ = 0;       // smoothed output level, to take the edge off starts and stops
     // The samples from the cursor on, as far as worked out: the unit square
     // wave with the steps added so far, and its level.
     std::array<double, ringSize> square_{};
