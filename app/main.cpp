@@ -32,8 +32,10 @@ constexpr std::string_view program = "quatro";
 constexpr std::string_view usageHead =
     "Usage:\n"
     "  quatro [--fullscreen] [--scale N] [--volume PERCENT] [--record FILE] [--speed F|max]\n"
+    "         [--speaker-filter]\n"
     "      play in a window\n"
     "  quatro --headless --script FILE [--time HH:MM:SS] [--audio FILE.wav] [--speed F|max]\n"
+    "         [--speaker-filter]\n"
     "      play under a script, without a window or sound device\n"
     "  quatro scores --level L [MOVES]\n"
     "      the computer's scores of the seven columns (see quatro scores --help)\n"
@@ -53,6 +55,8 @@ constexpr std::string_view usageHead =
     "Both:\n"
     "      --speed F|max      the game and its music run F times as fast (0.01 to 1000);\n"
     "                         max: as fast as it can\n"
+    "      --speaker-filter   the sound as from the PC's small speaker in its case, not\n"
+    "                         the square wave the game made: for headphones\n"
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "An option's value may follow it as the next word or after \"=\": --speed=2.\n"
@@ -77,7 +81,7 @@ std::string usage() {
 constexpr quatro::OptionSpec programOptions[] = {
     quatro::helpOption, quatro::versionOption, {"headless"},        {"script", 0, true},
     {"time", 0, true},  {"audio", 0, true},    {"speed", 0, true},  {"fullscreen"},
-    {"scale", 0, true}, {"volume", 0, true},   {"record", 0, true},
+    {"scale", 0, true}, {"volume", 0, true},   {"record", 0, true}, {"speaker-filter"},
 };
 
 struct CommandLine {
@@ -90,6 +94,7 @@ struct CommandLine {
     std::optional<int> scale;  // the window's own when not given
     std::optional<int> volume;
     std::filesystem::path recordFile;
+    bool speakerFilter = false;
 };
 
 int parseWholeNumber(std::string_view text, std::string_view option, int low, int high) {
@@ -115,6 +120,7 @@ CommandLine interpret(const quatro::Arguments& arguments) {
     }
     if (const auto speed = given("speed")) line.speed = quatro::parseSpeed(*speed);
     line.fullscreen = arguments.has("fullscreen");
+    line.speakerFilter = arguments.has("speaker-filter");
     if (const auto scale = given("scale")) line.scale = parseWholeNumber(*scale, "--scale", 1, 10);
     if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
     if (const auto record = given("record")) {
@@ -163,7 +169,7 @@ int runHeadless(const CommandLine& line, const quatro::Machine::Options& machine
         std::cerr << "quatro: cannot read the script " << line.script << '\n';
         return 2;
     }
-    quatro::HeadlessOptions options{machine, line.audioFile, line.startTimeOfDay.has_value()};
+    quatro::HeadlessOptions options{machine, line.audioFile, line.speakerFilter, line.startTimeOfDay.has_value()};
     options.machine.startTimeOfDay = line.startTimeOfDay.value_or(0);
     return quatro::runHeadless(options, *script, quatro::runProgram, std::cout, std::cerr);
 }
@@ -179,6 +185,7 @@ int runWindow(const CommandLine& line, const quatro::Machine::Options& machine) 
     options.video.icon = quatro::drawIcon(64);
     options.volume = line.volume.value_or(options.volume);
     options.recordFile = line.recordFile;
+    options.speakerFilter = line.speakerFilter;
     return quatro::runWindow(options, quatro::runProgram);
 }
 #else

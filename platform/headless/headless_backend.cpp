@@ -70,13 +70,13 @@ void SoundRecording::finish(const Speaker& speaker, ProgramTime end) {
 }
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out,
-                                 const std::filesystem::path& audioFile)
+                                 const std::filesystem::path& audioFile, bool speakerFilter)
     : commands_(std::move(commands)), out_(out) {
     if (audioFile.empty()) return;
     // The run ends within an operation of its last wait.
     ProgramTime waits = 0;
     for (const ScriptCommand& command : commands_) waits += command.duration;
-    recording_.emplace(audioFile, waits);
+    recording_.emplace(audioFile, waits, speakerFilter);
 }
 
 ProgramTime HeadlessBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
@@ -149,7 +149,7 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText, con
     Machine::Options machineOptions = options.machine;
     if (script.startTimeOfDay && !options.startTimeFixed) machineOptions.startTimeOfDay = *script.startTimeOfDay;
     try {
-        HeadlessBackend backend(std::move(script.commands), out, options.audioFile);
+        HeadlessBackend backend(std::move(script.commands), out, options.audioFile, options.speakerFilter);
         Machine machine(backend, machineOptions);
         int status = 0;
         try {

@@ -20,6 +20,7 @@ namespace quatro {
 struct HeadlessOptions {
     Machine::Options machine;
     std::filesystem::path audioFile;  // empty: no WAV file
+    bool speakerFilter = false;       // the WAV file as from a small speaker in its case
     // The start time was given (--time): a script's time line does not change it.
     bool startTimeFixed = false;
 };
@@ -64,9 +65,10 @@ private:
 // the waits before it (within the one operation that passes it).
 class HeadlessBackend : public Backend {
 public:
-    // With an audio file, records the sound to it (see SoundRecording).
-    HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out,
-                    const std::filesystem::path& audioFile = {});
+    // With an audio file, records the sound to it (see SoundRecording),
+    // through the speaker filter if asked.
+    HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out, const std::filesystem::path& audioFile = {},
+                    bool speakerFilter = false);
 
     // Throws ProgramExit{0} when the script has ended.
     ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;

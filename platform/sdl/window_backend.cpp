@@ -221,7 +221,7 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         return 1;
     }
     Machine machine(*backend, options.machine);
-    AudioOutput audio(machine.speaker(), backend->clock(), backend->volume());
+    AudioOutput audio(machine.speaker(), backend->clock(), backend->volume(), options.speakerFilter);
     backend->playOn(audio);
     int status = 0;
     try {

@@ -24,6 +24,7 @@ struct WindowOptions {
     bool paced = true;
     VideoOptions video;
     int volume = 100;                  // percent of the speaker's loudness in a sound file
+    bool speakerFilter = false;        // the sound as from a small speaker in its case
     std::filesystem::path recordFile;  // empty: no recording
 };
 

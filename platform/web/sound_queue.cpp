@@ -7,7 +7,8 @@
 
 namespace quatro {
 
-SoundQueue::SoundQueue(int sampleRate) : sampleRate_(sampleRate), wave_(sampleRate) {}
+SoundQueue::SoundQueue(int sampleRate, bool speakerFilter)
+    : sampleRate_(sampleRate), wave_(sampleRate, speakerFilter) {}
 
 std::int64_t SoundQueue::framesIn(ProgramTime duration) const {
     return duration / nanosecondsPerSecond * sampleRate_ +

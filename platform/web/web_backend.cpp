@@ -83,7 +83,7 @@ private:
 
 class WebBackend : public Backend {
 public:
-    WebBackend(bool paced, int sampleRate);
+    WebBackend(bool paced, int sampleRate, bool speakerFilter);
     ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
     ProgramTime waitIdle(Machine& machine, ProgramTime now) override;
 
@@ -109,8 +109,8 @@ private:
     ProgramTime heldAt_ = 0;
 };
 
-WebBackend::WebBackend(bool paced, int sampleRate) : paced_(paced) {
-    if (sampleRate > 0) sound_.emplace(sampleRate);
+WebBackend::WebBackend(bool paced, int sampleRate, bool speakerFilter) : paced_(paced) {
+    if (sampleRate > 0) sound_.emplace(sampleRate, speakerFilter);
     anchor_.set(0, hostNow());
 }
 
@@ -265,8 +265,8 @@ void waitForStart() {
     while (pageStarted() == 0) yieldToPage(idleWake);
 }
 
-int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {
-    WebBackend backend(paced, pageSampleRate());
+int runWeb(const Machine::Options& options, bool paced, bool speakerFilter, const std::function<void(Machine&)>& game) {
+    WebBackend backend(paced, pageSampleRate(), speakerFilter);
     Machine machine(backend, options);
     try {
         game(machine);

@@ -446,6 +446,29 @@ TEST_F(HeadlessRun, ASoundAskedForWhereTheRecordingHasGotToIsRecordedWhole) {
     EXPECT_EQ(recorded, whole);
 }
 
+TEST_F(HeadlessRun, TheSpeakerFilterTakesTheBassOffTheSoundFile) {
+    // Octave 0's C, 33 Hz, far below the small speaker's resonance.
+    const auto loudness = [&](bool speakerFilter) {
+        HeadlessOptions options;
+        options.audioFile = directory / "low.wav";
+        options.speakerFilter = speakerFilter;
+        const auto game = [](Machine& m) {
+            m.playMusic("MBT60L1O0C");
+            for (;;) m.waitKey();
+        };
+        EXPECT_EQ(runHeadless(options, "wait 2\n", game, out, err), 0) << err.str();
+        const std::string wav = fileBytes(options.audioFile);
+        double power = 0;
+        for (std::size_t at = 44; at + 1 < wav.size(); at += 2) {
+            const auto sample = static_cast<std::int16_t>(test_support::littleEndian(wav, at, 2));
+            power += static_cast<double>(sample) * sample;
+        }
+        return 10 * std::log10(power);
+    };
+    // Only the square wave's upper harmonics come through.
+    EXPECT_LT(loudness(true), loudness(false) - 6);
+}
+
 TEST_F(HeadlessRun, AFileThatCannotBeWrittenEndsTheRunWithItsMessage) {
     const auto missing = directory / "missing";
     struct Case {
