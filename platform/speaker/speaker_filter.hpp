@@ -20,7 +20,7 @@ public:
     void reset();
 
 private:
-    // A biquad in transposed direct form II, from the audio cookbook's formulas.
+    // A biquad in transposed direct form II, designed by the bilinear transform.
     struct Section {
         double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
         double z1 = 0, z2 = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/clock/program_time.hpp"
 #include "platform/speaker/speaker.hpp"
@@ -22,6 +23,7 @@ public:
     // this many samples before its edge.
     static constexpr int lookaheadSamples = 32;
 
+    // With speakerFilter, the wave is heard through a small speaker's case (see SpeakerFilter).
     explicit SquareWave(int sampleRate, bool speakerFilter = false);
     // Fills `out` with the samples from the renderer's cursor on, then moves the cursor past them.
     void render(const Speaker& speaker, std::span<std::int16_t> out);
