@@ -14,13 +14,14 @@ constexpr int rampsPerSecond = 1000;  // starts and stops fade over about 1 ms
 
 // The band-limited step: the running integral of a Kaiser-windowed sinc
 // reaching lookaheadSamples either side of its edge, tabulated at steps of
-// 1/stepsPerSample of a sample. The low-pass behind it passes up to about
-// 0.41 of the sample rate (18 kHz at 44.1 kHz) and takes more than 90 dB off
-// everything from half the sample rate up, where a fold-back would begin.
+// 1/stepsPerSample of a sample. The low-pass behind it is flat within 0.1 dB
+// up to 0.36 of the sample rate (16 kHz at 44.1 kHz) and takes more than
+// 80 dB off everything from half the sample rate up, where a fold-back would
+// begin.
 constexpr int halfWidth = SquareWave::lookaheadSamples;
 constexpr int stepsPerSample = 128;
-constexpr double cutoff = 0.45;     // of the sample rate, where the low-pass is at half its gain
-constexpr double kaiserBeta = 9.0;  // the window's trade of stop-band depth for width
+constexpr double cutoff = 0.42;     // of the sample rate, where the low-pass is at half its gain
+constexpr double kaiserBeta = 8.0;  // the window's trade of stop-band depth for width
 constexpr int tableSize = 2 * halfWidth * stepsPerSample + 1;
 
 double besselI0(double x) {
@@ -88,14 +89,39 @@ std::int64_t sampleAtOrAfter(ProgramTime t, int sampleRate) {
            (t % nanosecondsPerSecond * sampleRate + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
 }
 
-std::size_t slot(std::int64_t sample) {
-    return static_cast<std::size_t>(sample & (2 * SquareWave::lookaheadSamples - 1));
-}
-
 }  // namespace
 
+SquareWave::SampleTimes::SampleTimes(int sampleRate, std::int64_t sample)
+    : sampleRate_(sampleRate),
+      step_(nanosecondsPerSecond / sampleRate),
+      stepRemainder_(nanosecondsPerSecond % sampleRate),
+      second_(sample / sampleRate * nanosecondsPerSecond),
+      inSecond_(sample % sampleRate),
+      nanoseconds_(inSecond_ * nanosecondsPerSecond / sampleRate),
+      remainder_(inSecond_ * nanosecondsPerSecond % sampleRate) {}
+
+void SquareWave::SampleTimes::step() {
+    if (++inSecond_ == sampleRate_) {
+        second_ += nanosecondsPerSecond;
+        inSecond_ = nanoseconds_ = remainder_ = 0;
+        return;
+    }
+    nanoseconds_ += step_;
+    remainder_ += stepRemainder_;
+    if (remainder_ >= sampleRate_) {
+        ++nanoseconds_;
+        remainder_ -= sampleRate_;
+    }
+}
+
 SquareWave::SquareWave(int sampleRate, bool speakerFilter)
-    : sampleRate_(sampleRate), generatedUntil_(timeOfSample(-1, sampleRate)), filter_(sampleRate, speakerFilter) {
+    : sampleRate_(sampleRate),
+      samplePeriod_(1.0 / sampleRate),
+      samplesPerNanosecond_(static_cast<double>(sampleRate) / nanosecondsPerSecond),
+      rampStep_(1.0f / static_cast<float>(std::max(1, sampleRate / rampsPerSecond))),
+      generatedTime_(sampleRate, 0),
+      generatedUntil_(timeOfSample(-1, sampleRate)),
+      filter_(sampleRate, speakerFilter) {
     stepCorrections();  // made before the first sound, not in the audio thread's first call
 }
 
@@ -106,6 +132,7 @@ ProgramTime SquareWave::lookahead() const { return timeOfSample(lookaheadSamples
 void SquareWave::setCursor(ProgramTime t) {
     sampleIndex_ = sampleAtOrAfter(t, sampleRate_);
     generated_ = sampleIndex_;
+    generatedTime_ = SampleTimes(sampleRate_, generated_);
     generatedUntil_ = timeOfSample(generated_ - 1, sampleRate_);
     square_.fill(0);
     levels_.fill(0);
@@ -127,28 +154,24 @@ void SquareWave::addStep(double samplesBefore, double height) {
     const std::int64_t firstTouched = generated_ - halfWidth;
     // Nothing is added to samples already given out.
     const auto skipped = static_cast<std::size_t>(std::max<std::int64_t>(0, sampleIndex_ - firstTouched));
-    // The samples touched fill the ring once, from firstTouched's slot round.
     const std::size_t base = slot(firstTouched);
-    const auto add = [&](std::size_t from, std::size_t to) {
-        for (std::size_t k = from; k < to; ++k) {
-            square_[(base + k) & (ringSize - 1)] += height * (row[k] + fraction * (row[k + rowLength] - row[k]));
-        }
-    };
-    const std::size_t wrap = ringSize - base;
-    add(skipped, std::max(skipped, wrap));
-    add(std::max(skipped, wrap), rowLength);
+    for (std::size_t k = skipped; k < rowLength; ++k) {
+        square_[(base + k) & (ringSize - 1)] += height * (row[k] + fraction * (row[k + rowLength] - row[k]));
+    }
 }
 
 void SquareWave::advance(double frequency, double from, double to) {
     // Times in samples before generated_, counting down.
-    const double cyclesPerSample = frequency / sampleRate_;
+    const double cyclesPerSample = frequency * samplePeriod_;
     while (true) {
-        // A phase that rounding carried past its boundary steps at once.
-        const double reached = from - std::max(0.0, (highHalf_ ? 0.5 : 1.0) - phase_) / cyclesPerSample;
-        if (reached < to) {
-            phase_ += (from - to) * cyclesPerSample;
+        const double boundary = highHalf_ ? 0.5 : 1.0;
+        const double phase = phase_ + (from - to) * cyclesPerSample;
+        if (phase < boundary) {
+            phase_ = phase;
             return;
         }
+        // Where the phase meets the boundary; at once where rounding carried it past.
+        const double reached = std::clamp(from - std::max(0.0, boundary - phase_) / cyclesPerSample, to, from);
         addStep(reached, highHalf_ ? -2.0 : 2.0);
         phase_ = highHalf_ ? 0.5 : 0.0;
         highHalf_ = !highHalf_;
@@ -158,10 +181,10 @@ void SquareWave::advance(double frequency, double from, double to) {
 
 void SquareWave::generate(const std::vector<ToneSpan>& spans, std::vector<ToneSpan>::const_iterator& span) {
     const ProgramTime from = generatedUntil_;
-    const ProgramTime to = timeOfSample(generated_, sampleRate_);
+    const ProgramTime to = generatedTime_.now();
+    generatedTime_.step();
     generatedUntil_ = to;
-    const double samplesPerNanosecond = static_cast<double>(sampleRate_) / nanosecondsPerSecond;
-    const auto before = [&](ProgramTime t) { return static_cast<double>(to - t) * samplesPerNanosecond; };
+    const auto before = [&](ProgramTime t) { return static_cast<double>(to - t) * samplesPerNanosecond_; };
     // The phase runs on from note to note, and holds through silence, so
     // that a change of pitch never cuts a half-wave short.
     while (span != spans.end() && span->end <= from) ++span;
@@ -172,8 +195,7 @@ void SquareWave::generate(const std::vector<ToneSpan>& spans, std::vector<ToneSp
     }
     while (span != spans.end() && span->end <= to) ++span;
     const bool sounding = span != spans.end() && span->start <= to && span->frequency > 0;
-    const float rampStep = 1.0f / static_cast<float>(std::max(1, sampleRate_ / rampsPerSecond));
-    level_ = sounding ? std::min(1.0f, level_ + rampStep) : std::max(0.0f, level_ - rampStep);
+    level_ = sounding ? std::min(1.0f, level_ + rampStep_) : std::max(0.0f, level_ - rampStep_);
     square_[slot(generated_)] += highHalf_ ? 1.0 : -1.0;
     levels_[slot(generated_)] = level_;
     ++generated_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -21,7 +22,7 @@ class SquareWave {
 public:
     // How far past its last sample render() reads the schedule: a step rings
     // this many samples before its edge.
-    static constexpr int lookaheadSamples = 32;
+    static constexpr int lookaheadSamples = 16;
 
     // With speakerFilter, the wave is heard through a small speaker's case (see SpeakerFilter).
     explicit SquareWave(int sampleRate, bool speakerFilter = false);
@@ -35,7 +36,27 @@ public:
     ProgramTime lookahead() const;
 
 private:
-    static constexpr int ringSize = 2 * lookaheadSamples;  // the samples a step touches
+    // The times of successive samples, as timeOfSample gives them, counted
+    // on without a division a sample.
+    class SampleTimes {
+    public:
+        SampleTimes(int sampleRate, std::int64_t sample);
+        ProgramTime now() const { return second_ + nanoseconds_; }
+        void step();
+
+    private:
+        int sampleRate_;
+        ProgramTime step_;            // whole nanoseconds a sample
+        std::int64_t stepRemainder_;  // and the rest, in 1/sampleRate
+        ProgramTime second_;          // the start of the sample's second
+        std::int64_t inSecond_;       // the sample's place in it
+        ProgramTime nanoseconds_;     // whole nanoseconds into the second
+        std::int64_t remainder_;      // the fraction of a nanosecond beyond, in 1/sampleRate
+    };
+
+    // Holds the samples a step touches, a power of two of them.
+    static constexpr int ringSize = static_cast<int>(std::bit_ceil(unsigned{2 * lookaheadSamples}));
+    static std::size_t slot(std::int64_t sample) { return static_cast<std::size_t>(sample & (ringSize - 1)); }
 
     // Works out sample `generated_`: the phase's run from the sample before,
     // the steps of the edges on the way, the level.
@@ -46,8 +67,12 @@ private:
     void addStep(double samplesBefore, double height);
 
     int sampleRate_;
+    double samplePeriod_;  // in seconds
+    double samplesPerNanosecond_;
+    float rampStep_;                // the level's change a sample while it ramps
     std::int64_t sampleIndex_ = 0;  // cursor, in samples
     std::int64_t generated_ = 0;    // the next sample to work out, up to lookaheadSamples past the cursor
+    SampleTimes generatedTime_;     // of generated_
     ProgramTime generatedUntil_;    // the time of the sample before it, to which the phase has run
     double phase_ = 0;
     bool highHalf_ = true;  // the wave is high in the first half of each cycle
