@@ -11,7 +11,7 @@ bool computerChooses(const GameSettings& settings) {
 }
 
 // A playable column for the side to move, or nothing on Esc. A full column
-// is refused silently and the same side chooses again.
+// is refused silently and the same side chooses again (docs/quirks.md).
 std::optional<int> choosePlayableColumn(GameSettings& settings, const GameInProgress& game, const PatternTables& tables,
                                         TurnScreen& screen) {
     const ThinkingState thinking{settings.level, settings.demoMode, &settings.demoMarquee};
@@ -34,7 +34,7 @@ GameOutcome playGame(GameSettings& settings, GameInProgress& game, const Pattern
         if (!selectedColumn) return GameOutcome::abandoned;
 
         const int moveColumn = *selectedColumn;
-        const int moveRow = ++game.board.columnHeight[static_cast<std::size_t>(moveColumn)];
+        const int moveRow = ++game.board.columnHeight[moveColumn];
         if (settings.demoMode == 0) screen.clearMessageLine();
         screen.animateDrop(settings.currentPlayer, moveRow, moveColumn);
         screen.eraseColumnCursor(moveColumn);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -52,8 +53,8 @@ std::optional<double> parseNumber(std::string_view text) {
     const std::string canonical = digits + "e" + std::to_string(scale);
     errno = 0;
     const double value = std::strtod(canonical.c_str(), nullptr);
-    // Out of range: too large, or too small to be anything but zero.
-    if (errno == ERANGE && (value == 0 || std::isinf(value))) return std::nullopt;
+    // Too large; one too small for a double is its nearest, zero.
+    if (errno == ERANGE && std::isinf(value)) return std::nullopt;
     return value;
 }
 
@@ -88,6 +89,20 @@ std::string wholeNumberText(double value) {
         text += std::string(9 - part.size(), '0') + part;
     }
     return text;
+}
+
+std::string printedNumberText(double value) {
+    const double magnitude = std::abs(value);
+    std::string digits;
+    if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+        digits = std::to_string(static_cast<long long>(magnitude));
+    } else {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7G", magnitude);
+        digits = buffer;
+        if (digits.starts_with("0.")) digits.erase(0, 1);
+    }
+    return (value < 0 ? "-" : " ") + digits + " ";
 }
 
 }  // namespace quatro
