@@ -10,7 +10,7 @@ namespace quatro {
 class SpeakerFilter {
 public:
     static constexpr double highPassHertz = 400;
-    static constexpr double highPassQ = 1.0;
+    static constexpr double highPassQ = 0.707;
     static constexpr double lowPassHertz = 5000;
     static constexpr double lowPassQ = 0.707;
 

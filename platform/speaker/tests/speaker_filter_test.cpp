@@ -33,7 +33,7 @@ struct GainCase {
 TEST(SpeakerFilter, PassesTheMiddleAndCutsTheBassAndTheTop) {
     // Second-order slopes, 12 dB an octave, from 400 Hz down and 5 kHz up;
     // the digital low-pass falls faster towards half the sample rate.
-    const GainCase cases[] = {{50, -40, -30}, {100, -26, -20}, {400, -3, 1},      {1000, -1, 1.5},
+    const GainCase cases[] = {{50, -40, -30}, {100, -26, -20}, {400, -4, -2},     {1000, -1, 1.5},
                               {2000, -1, 1},  {5000, -4, -2},  {10000, -16, -11}, {16000, -34, -18}};
     for (const int rate : {44100, 48000}) {
         for (const GainCase& c : cases) {
