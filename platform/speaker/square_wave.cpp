@@ -189,12 +189,12 @@ void SquareWave::generate(const std::vector<ToneSpan>& spans, std::vector<ToneSp
     // that a change of pitch never cuts a half-wave short.
     while (span != spans.end() && span->end <= from) ++span;
     for (auto s = span; s != spans.end() && s->start < to; ++s) {
-        if (s->frequency > 0) {
-            advance(s->frequency, std::min(1.0, before(std::max(from, s->start))), before(std::min(to, s->end)));
+        if (s->frequencyHz > 0) {
+            advance(s->frequencyHz, std::min(1.0, before(std::max(from, s->start))), before(std::min(to, s->end)));
         }
     }
     while (span != spans.end() && span->end <= to) ++span;
-    const bool sounding = span != spans.end() && span->start <= to && span->frequency > 0;
+    const bool sounding = span != spans.end() && span->start <= to && span->frequencyHz > 0;
     level_ = sounding ? std::min(1.0f, level_ + rampStep_) : std::max(0.0f, level_ - rampStep_);
     square_[slot(generated_)] += highHalf_ ? 1.0 : -1.0;
     levels_[slot(generated_)] = level_;

@@ -410,7 +410,7 @@ TEST_F(HeadlessRun, TheSpeakerForgetsWhatHasPlayed) {
         bool checked = false;
         const auto sounds = [](const Speaker& speaker, double from, double to) {
             for (const ToneSpan& span : speaker.spans(fromSeconds(from), fromSeconds(to)))
-                if (span.frequency > 0) return true;
+                if (span.frequencyHz > 0) return true;
             return false;
         };
         const auto game = [&](Machine& m) {

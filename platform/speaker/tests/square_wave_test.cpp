@@ -95,8 +95,8 @@ TEST(SquareWave, CarriesItsPhaseAcrossNoteBoundaries) {
     Speaker speaker;
     speaker.playMusic("MBT120MLO2L4CDE", 0, noWait);
     const std::vector<std::int16_t> samples = render(speaker, 1.5);
-    const double c = speaker.spans(0, 1).at(0).frequency;
-    const double e = speaker.spans(milliseconds(1400), milliseconds(1401)).at(0).frequency;
+    const double c = speaker.spans(0, 1).at(0).frequencyHz;
+    const double e = speaker.spans(milliseconds(1400), milliseconds(1401)).at(0).frequencyHz;
     const double shortestHalf = rate / (2 * e);
     const double longestHalf = rate / (2 * c);
 
