@@ -27,6 +27,7 @@ struct WindowOptions {
     // what it did not, the settings give.
     VideoOptions video;
     std::optional<int> volume;         // percent of the speaker's loudness in a sound file
+    bool speakerFilter = false;        // the sound as from a small speaker in its case
     std::filesystem::path recordFile;  // empty: no recording
     // Where the player's settings are kept from run to run; empty: nowhere,
     // the defaults.

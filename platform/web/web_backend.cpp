@@ -121,7 +121,8 @@ Settings storedPageSettings() {
 // its own for the sound: each wake queues the next block.
 class WebBackend : public Backend, private PacedHost {
 public:
-    WebBackend(bool paced, int sampleRate) : WebBackend(paced, sampleRate, storedPageSettings()) {}
+    WebBackend(bool paced, int sampleRate, bool speakerFilter)
+        : WebBackend(paced, sampleRate, speakerFilter, storedPageSettings()) {}
 
     void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
     ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
@@ -135,7 +136,7 @@ public:
     void yieldFor(ProgramTime duration);
 
 private:
-    WebBackend(bool paced, int sampleRate, const Settings& kept);
+    WebBackend(bool paced, int sampleRate, bool speakerFilter, const Settings& kept);
 
     // The host's hooks.
     void pump() override;
@@ -157,11 +158,11 @@ private:
 };
 
 // The page takes no options for these: it starts as kept.
-WebBackend::WebBackend(bool paced, int sampleRate, const Settings& kept)
+WebBackend::WebBackend(bool paced, int sampleRate, bool speakerFilter, const Settings& kept)
     : settings_(kept, kept, [](const Settings& changed) { pageStoreSettings(settingsText(changed).c_str()); }),
       volume_(settings_.run().volume, settings_.run().muted),
       pacer_(*this, paced) {
-    if (sampleRate > 0) sound_.emplace(sampleRate);
+    if (sampleRate > 0) sound_.emplace(sampleRate, speakerFilter);
 }
 
 void WebBackend::pump() {
@@ -318,8 +319,8 @@ void waitForStart() {
     while (pageStarted() == 0) yieldToPage(idleWake);
 }
 
-int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {
-    WebBackend backend(paced, pageSampleRate());
+int runWeb(const Machine::Options& options, bool paced, bool speakerFilter, const std::function<void(Machine&)>& game) {
+    WebBackend backend(paced, pageSampleRate(), speakerFilter);
     TestHolds holds(backend);
     if (pageUnderTest()) backend.observe(&holds);
     Machine machine(backend, options);
