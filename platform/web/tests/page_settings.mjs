@@ -1,6 +1,6 @@
 // The page's own keys and what it keeps: Ctrl+M and the volume's keys change
-// the sound and are kept in the browser's local storage, read again when the
-// page is opened again; a damaged entry is said once and written afresh; and
+// the sound, and they and full screen are kept in the browser's local
+// storage, read again when the page is opened again; a damaged entry is said once and written afresh; and
 // a hidden page holds the game, going on from where it was when shown.
 //
 // node page_settings.mjs --page build-web/quatro.html --chromium /usr/bin/chromium
@@ -51,10 +51,19 @@ try {
   expect('after Ctrl+M, the note', await note(page), 'sound off');
   expect('after Ctrl+M, what is kept', await stored(page), kept('yes', 80));
 
+  await page.keyboard.press('F11');
+  await settle(page);
+  expect('after F11, full screen is kept', (await stored(page)).endsWith('fullscreen=yes\n'), true);
+
   await openStarted(page);
+  expect('opened again, the starting key goes full screen',
+         await page.evaluate(() => document.fullscreenElement !== null), true);
   await page.keyboard.press('Control+Equal');
   await settle(page);
-  expect('opened again, Ctrl+Plus steps up from the volume kept', await stored(page), kept('no', 90));
+  expect('and Ctrl+Plus steps up from the volume kept', await stored(page),
+         kept('no', 90).replace('fullscreen=no', 'fullscreen=yes'));
+  await page.keyboard.press('F11');
+  await settle(page);
 
   await page.evaluate(() => localStorage.setItem('quatro.settings', 'volume=loud\n'));
   await openStarted(page);
