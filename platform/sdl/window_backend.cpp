@@ -157,22 +157,17 @@ void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
             break;
         case WindowCommand::screenshot: pacer_.arrive(Screenshot{}); break;
         case WindowCommand::toggleMute:
-            changeVolume([](Settings& s) { s.muted = !s.muted; });
+            pressSoundKey(SoundKey::mute);
             std::cerr << (settings_.run().muted ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
             break;
-        case WindowCommand::volumeDown:
-        case WindowCommand::volumeUp:
-            changeVolume([&](Settings& s) {
-                s.volume = steppedVolume(s.volume, command == WindowCommand::volumeUp ? 1 : -1);
-                s.muted = false;
-            });
-            break;
+        case WindowCommand::volumeDown: pressSoundKey(SoundKey::volumeDown); break;
+        case WindowCommand::volumeUp: pressSoundKey(SoundKey::volumeUp); break;
         case WindowCommand::none: break;
     }
 }
 
-void WindowBackend::changeVolume(const std::function<void(Settings&)>& how) {
-    settings_.change(how);
+void WindowBackend::pressSoundKey(SoundKey key) {
+    settings_.change([key](Settings& s) { quatro::pressSoundKey(s, key); });
     volume_.set(settings_.run().volume, settings_.run().muted);
     video_.setTitle(volumeText(settings_.run()));
     titleNoteUntil_ = now() + titleNoteShown;

@@ -73,7 +73,8 @@ private:
 
     void handle(const SDL_Event& event);
     void handleKeyPress(const SDL_KeyboardEvent& press);
-    void changeVolume(const std::function<void(Settings&)>& how);
+    // The sound's volume as the key sets it, shown for a moment in the title.
+    void pressSoundKey(SoundKey key);
     // The window's size out of full screen, once it has stopped changing (or `now`).
     void keepSize(bool now);
 

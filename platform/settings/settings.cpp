@@ -117,6 +117,15 @@ int steppedVolume(int percent, int steps) {
     return std::clamp(onStep + steps * step, 0, 100);
 }
 
+void pressSoundKey(Settings& settings, SoundKey key) {
+    if (key == SoundKey::mute) {
+        settings.muted = !settings.muted;
+        return;
+    }
+    settings.volume = steppedVolume(settings.volume, key == SoundKey::volumeUp ? 1 : -1);
+    settings.muted = false;
+}
+
 std::string volumeText(const Settings& settings) {
     return settings.muted ? "sound off" : "volume " + std::to_string(settings.volume) + "%";
 }

@@ -52,6 +52,11 @@ std::optional<Settings> storedSettings(std::string_view text, std::string_view w
 // between two steps goes to the next one that way.
 int steppedVolume(int percent, int steps);
 
+// The keys of the sound, the window's and the page's alike: Ctrl+M turns it
+// off and on, Ctrl+Minus and Ctrl+Plus step the volume and turn it on.
+enum class SoundKey { mute, volumeDown, volumeUp };
+void pressSoundKey(Settings& settings, SoundKey key);
+
 // How the volume is said: "volume 70%", or "sound off" when muted.
 std::string volumeText(const Settings& settings);
 

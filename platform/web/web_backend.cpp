@@ -192,14 +192,10 @@ void WebBackend::command(std::string_view name) {
         settings_.change([&](Settings& s) { s.fullscreen = name == "fullscreen-on"; });
         return;
     }
-    settings_.change([&](Settings& s) {
-        if (name == "mute") {
-            s.muted = !s.muted;
-        } else {
-            s.volume = steppedVolume(s.volume, name == "volume-up" ? 1 : -1);
-            s.muted = false;
-        }
-    });
+    const SoundKey key = name == "mute"        ? SoundKey::mute
+                         : name == "volume-up" ? SoundKey::volumeUp
+                                               : SoundKey::volumeDown;
+    settings_.change([key](Settings& s) { pressSoundKey(s, key); });
     volume_.set(settings_.run().volume, settings_.run().muted);
     pageShowNote(volumeText(settings_.run()).c_str());
 }

@@ -70,6 +70,23 @@ TEST(SteppedVolume, MovesInStepsOfTenWithinTheRange) {
     }
 }
 
+TEST(PressSoundKey, MutesOrStepsTheVolumeAndTurnsTheSoundOn) {
+    struct Case {
+        Settings before;
+        SoundKey key;
+        Settings after;
+    };
+    for (const Case& c : {Case{{false, 70, false, {}}, SoundKey::mute, {true, 70, false, {}}},
+                          Case{{true, 70, false, {}}, SoundKey::mute, {false, 70, false, {}}},
+                          Case{{true, 70, false, {}}, SoundKey::volumeDown, {false, 60, false, {}}},
+                          Case{{false, 100, false, {}}, SoundKey::volumeUp, {false, 100, false, {}}},
+                          Case{{true, 0, false, {}}, SoundKey::volumeUp, {false, 10, false, {}}}}) {
+        Settings settings = c.before;
+        pressSoundKey(settings, c.key);
+        EXPECT_EQ(settings, c.after) << static_cast<int>(c.key) << " from " << c.before.volume;
+    }
+}
+
 TEST(VolumeText, SaysTheVolumeOrThatTheSoundIsOff) {
     EXPECT_EQ(volumeText({false, 70, false, {}}), "volume 70%");
     EXPECT_EQ(volumeText({true, 70, false, {}}), "sound off");
