@@ -122,11 +122,14 @@ Video::Video(const VideoOptions& options) {
     opened_ = fit.size;
     const int x = bounded ? usable.x + (usable.w - fit.size.width) / 2 : SDL_WINDOWPOS_CENTERED;
     const int y = bounded ? usable.y + (usable.h - fit.size.height) / 2 : SDL_WINDOWPOS_CENTERED;
+    // Hidden until it is full screen, if it starts so, the one way or the other.
     window_.reset(SDL_CreateWindow("Quatro", x, y, fit.size.width, fit.size.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-    if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) throw NoWindow();
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
+    if (!window_) throw NoWindow();
     coverDisplay_ = noWindowManager(window_.get());
     if (options.fullscreen) toggleFullscreen();
+    SDL_ShowWindow(window_.get());
+    if (SDL_GetWindowSurface(window_.get()) == nullptr) throw NoWindow();
     SDL_SetWindowMinimumSize(window_.get(), smallestWidth, smallestHeight);
     setIcon(options.icon);
     SDL_DisplayMode mode;
