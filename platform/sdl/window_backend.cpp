@@ -55,7 +55,7 @@ Settings startingSettings(const WindowOptions& options, const Settings& kept, co
 std::filesystem::path settingsFile() {
     char* folder = SDL_GetPrefPath("", "quatro");
     if (folder == nullptr) return {};
-    const std::filesystem::path file = std::filesystem::u8path(folder) / "settings.txt";
+    const std::filesystem::path file = std::filesystem::path(reinterpret_cast<const char8_t*>(folder)) / "settings.txt";
     SDL_free(folder);
     return file;
 }
