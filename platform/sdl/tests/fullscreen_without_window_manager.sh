@@ -37,7 +37,11 @@ for _ in $(seq 50); do
 done
 [ -n "$window" ] || fail "no window"
 
-geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} END {print x "," y " " w "x" h}'; }
+# Where the X server has the window: "X,Y WIDTHxHEIGHT".
+geometry() {
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                                  /Width/ {w=$NF} /Height/ {h=$NF} END {print x "," y " " w "x" h}'
+}
 # Until the window has that geometry.
 await() {
     for _ in $(seq 50); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.1; done
