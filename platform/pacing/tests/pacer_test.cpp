@@ -176,5 +176,32 @@ TEST_F(Paced, AHiddenGameHoldsAndGoesOnFromWhereItWas) {
     }
 }
 
+// A browser test's hold, during which the page is hidden and shown: the
+// game was at the hold all that time, and goes on from there.
+TEST_F(Paced, HiddenDuringAnObserversHoldTheGameGoesOnFromTheHold) {
+    struct HoldOnce : Pacer::Observer {
+        std::optional<ProgramTime> sleepLimit() override { return std::nullopt; }
+        std::optional<ProgramTime> hold(Machine&, ProgramTime, ProgramTime reached) override {
+            if (held || reached < milliseconds(200)) return std::nullopt;
+            held = true;
+            host->clock += fromSeconds(3);
+            pacer->hide(host->clock - fromSeconds(1));
+            pacer->show();
+            return reached;
+        }
+        FakeHost* host = nullptr;
+        Pacer* pacer = nullptr;
+        bool held = false;
+    } observer;
+    observer.host = &host;
+    observer.pacer = &pacer;
+    pacer.observe(&observer);
+    pacer.keepPace(machine, milliseconds(200));
+    ASSERT_TRUE(observer.held);
+    const ProgramTime before = host.clock;
+    pacer.keepPace(machine, milliseconds(300));
+    EXPECT_EQ(host.clock - before, milliseconds(100));
+}
+
 }  // namespace
 }  // namespace quatro
