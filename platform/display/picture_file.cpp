@@ -1,8 +1,11 @@
 #include "platform/display/picture_file.hpp"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace quatro {
 
@@ -34,6 +37,22 @@ std::string hex(int value) {
 // Pixels of a scan line in a byte of video memory, and bits of each.
 int pixelsPerByte(const Display& display) { return display.screenMode() == 1 ? 4 : 8; }
 
+// The pixels of each byte of video memory, leftmost first: decoding is then a
+// copy a byte at a time.
+using Unpacked = std::array<std::array<std::uint8_t, 8>, 256>;
+constexpr Unpacked unpackedBytes(int bits) {
+    Unpacked table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int i = 0, shift = 8 - bits; shift >= 0; ++i, shift -= bits) {
+            table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(byte >> shift & ((1 << bits) - 1));
+        }
+    }
+    return table;
+}
+constexpr Unpacked unpackedFour = unpackedBytes(2);
+constexpr Unpacked unpackedEight = unpackedBytes(1);
+
 }  // namespace
 
 std::vector<std::uint8_t> encodePicture(const Display& display) {
@@ -41,11 +60,14 @@ std::vector<std::uint8_t> encodePicture(const Display& display) {
     bytes.resize(headerSize + memorySize, 0);
     const int perByte = pixelsPerByte(display);
     const int bits = 8 / perByte;
+    const auto width = static_cast<std::size_t>(display.width());
+    const std::uint8_t* pixel = display.pixels().data();
     for (int y = 0; y < Display::height; ++y) {
-        for (int x = 0; x < display.width(); ++x) {
-            std::uint8_t& target = bytes[headerSize + lineStart(y) + static_cast<std::size_t>(x / perByte)];
-            const int shift = 8 - bits * (x % perByte + 1);
-            target = static_cast<std::uint8_t>(target | display.pixel(x, y) << shift);
+        std::uint8_t* target = &bytes[headerSize + lineStart(y)];
+        for (std::size_t x = 0; x < width; x += static_cast<std::size_t>(perByte)) {
+            unsigned packed = 0;
+            for (int i = 0; i < perByte; ++i) packed = packed << bits | *pixel++;
+            *target++ = static_cast<std::uint8_t>(packed);
         }
     }
     return bytes;
@@ -65,17 +87,20 @@ void decodePicture(const std::vector<std::uint8_t>& bytes, Display& display, con
                            ", not from the colour screen at " + hex(colourSegment) + ":0");
     }
     // Every check is made before the first pixel changes: a refused file leaves
-    // the screen as it was.
-    const int perByte = pixelsPerByte(display);
-    const int bits = 8 / perByte;
-    const int mask = (1 << bits) - 1;
+    // the screen as it was. The screen is unpacked whole and handed over at
+    // once, a scan line of memory at a time rather than a pixel at a time.
+    const std::size_t perByte = static_cast<std::size_t>(pixelsPerByte(display));
+    const auto& unpacked = perByte == 4 ? unpackedFour : unpackedEight;
+    const auto width = static_cast<std::size_t>(display.width());
+    std::vector<std::uint8_t> pixels(width * Display::height);
+    std::uint8_t* pixel = pixels.data();
     for (int y = 0; y < Display::height; ++y) {
-        for (int x = 0; x < display.width(); ++x) {
-            const std::uint8_t packed = bytes[headerSize + lineStart(y) + static_cast<std::size_t>(x / perByte)];
-            const int shift = 8 - bits * (x % perByte + 1);
-            display.putPixel(x, y, static_cast<std::uint8_t>(packed >> shift & mask));
+        const std::uint8_t* memory = &bytes[headerSize + lineStart(y)];
+        for (std::size_t x = 0; x < width; x += perByte, pixel += perByte) {
+            std::memcpy(pixel, unpacked[*memory++].data(), perByte);
         }
     }
+    display.replacePixels(std::move(pixels));
 }
 
 void savePicture(const Display& display, const std::filesystem::path& file) {
