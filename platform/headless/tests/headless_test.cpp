@@ -1,4 +1,5 @@
 #include "platform/headless/headless_backend.hpp"
+#include "testing/case_name.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@
 #include "platform/clock/time_of_day.hpp"
 #include "platform/display/palette.hpp"
 #include "platform/display/picture_file.hpp"
-#include "platform/script/script.hpp"
 #include "platform/keyboard/keyboard.hpp"
+#include "platform/script/script.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/png_reading.hpp"
 #include "testing/temporary_directory.hpp"
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptKeys,
                                            KeysCase{"keys {F1}{F10}", {key::extended(59), key::extended(68)}},
                                            KeysCase{"keys {{x}", {"{", "x", "}"}},
                                            KeysCase{"keys \xC3\xA7", {"\x87"}},  // ç, one key in code page 860
-                                           KeysCase{"keys 1\r", {"1"}}));
+                                           KeysCase{"keys 1\r", {"1"}}),
+                         test_support::NameBy<&KeysCase::line>{});
 
 // What the window's recordings write reads back as what was written.
 TEST(ScriptLine, WritesKeysTheReaderReadsBack) {
@@ -142,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
                                            BadLine{"keys \xE2\x82\xAC", "cannot be typed"},  // €
                                            BadLine{"keys \xFF", "cannot be typed"}, BadLine{"shot", "file name"},
                                            BadLine{"text now", "text"}, BadLine{"time 25:00:00", "HH:MM:SS"},
-                                           BadLine{"time 10:00:00", "before the other commands"}));
+                                           BadLine{"time 10:00:00", "before the other commands"}),
+                         test_support::NameBy<&BadLine::line>{});
 
 using quatro::test_support::fileBytes;
 using quatro::test_support::readPng;
