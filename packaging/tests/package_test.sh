@@ -20,7 +20,7 @@ package=$(ls "$work"/*.deb)
 
 if [ "$check" = lintian ]; then
   # Root is warned against on stderr; informational tags (I:) and notes are no fault.
-  said=$(lintian --info "$package" 2>&1) || { echo "$said"; echo "lintian failed"; exit 1; }
+  said=$(lintian --display-info "$package" 2>&1) || { echo "$said"; echo "lintian failed"; exit 1; }
   echo "$said"
   if grep -Eq '^[EW]: ' <<<"$said"; then
     echo "lintian finds errors or warnings"
