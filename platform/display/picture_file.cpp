@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/display/pixel_packing.hpp"
+
 namespace quatro {
 
 namespace {
@@ -34,40 +36,34 @@ std::string hex(int value) {
     return buffer;
 }
 
-// Pixels of a scan line in a byte of video memory, and bits of each.
-int pixelsPerByte(const Display& display) { return display.screenMode() == 1 ? 4 : 8; }
-
-// The pixels of each byte of video memory, leftmost first: decoding is then a
-// copy a byte at a time.
-using Unpacked = std::array<std::array<std::uint8_t, 8>, 256>;
-constexpr Unpacked unpackedBytes(int bits) {
-    Unpacked table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        for (int i = 0, shift = 8 - bits; shift >= 0; ++i, shift -= bits) {
-            table[static_cast<std::size_t>(byte)][static_cast<std::size_t>(i)] =
-                static_cast<std::uint8_t>(byte >> shift & ((1 << bits) - 1));
+// Each byte of video memory as the colours of its pixels, leftmost first, so
+// that decoding copies a byte's pixels at once.
+struct UnpackedBytes {
+    explicit constexpr UnpackedBytes(int mode) : perByte(PixelPacking(mode).pixelsPerByte()) {
+        const PixelPacking packing(mode);
+        for (std::size_t byte = 0; byte < colours.size(); ++byte) {
+            for (int x = 0; x < static_cast<int>(perByte); ++x) {
+                colours[byte][static_cast<std::size_t>(x)] = packing.colourIn(static_cast<std::uint8_t>(byte), x);
+            }
         }
     }
-    return table;
-}
-constexpr Unpacked unpackedFour = unpackedBytes(2);
-constexpr Unpacked unpackedEight = unpackedBytes(1);
+    std::size_t perByte;
+    std::array<std::array<std::uint8_t, 8>, 256> colours{};
+};
+constexpr UnpackedBytes unpackedInModeOne(1);
+constexpr UnpackedBytes unpackedInModeTwo(2);
 
 }  // namespace
 
 std::vector<std::uint8_t> encodePicture(const Display& display) {
     std::vector<std::uint8_t> bytes{headerByte, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};
     bytes.resize(headerSize + memorySize, 0);
-    const int perByte = pixelsPerByte(display);
-    const int bits = 8 / perByte;
-    const auto width = static_cast<std::size_t>(display.width());
+    const PixelPacking packing(display.screenMode());
     const std::uint8_t* pixel = display.pixels().data();
     for (int y = 0; y < Display::height; ++y) {
-        std::uint8_t* target = &bytes[headerSize + lineStart(y)];
-        for (std::size_t x = 0; x < width; x += static_cast<std::size_t>(perByte)) {
-            unsigned packed = 0;
-            for (int i = 0; i < perByte; ++i) packed = packed << bits | *pixel++;
-            *target++ = static_cast<std::uint8_t>(packed);
+        std::uint8_t* line = &bytes[headerSize + lineStart(y)];
+        for (int x = 0; x < display.width(); ++x) {
+            line[packing.byteOf(x)] = static_cast<std::uint8_t>(line[packing.byteOf(x)] | packing.bitsOf(*pixel++, x));
         }
     }
     return bytes;
@@ -88,16 +84,15 @@ void decodePicture(const std::vector<std::uint8_t>& bytes, Display& display, con
     }
     // Every check is made before the first pixel changes: a refused file leaves
     // the screen as it was. The screen is unpacked whole and handed over at
-    // once, a scan line of memory at a time rather than a pixel at a time.
-    const std::size_t perByte = static_cast<std::size_t>(pixelsPerByte(display));
-    const auto& unpacked = perByte == 4 ? unpackedFour : unpackedEight;
+    // once, a byte of memory at a time rather than a pixel at a time.
+    const UnpackedBytes& unpacked = display.screenMode() == 1 ? unpackedInModeOne : unpackedInModeTwo;
     const auto width = static_cast<std::size_t>(display.width());
     std::vector<std::uint8_t> pixels(width * Display::height);
     std::uint8_t* pixel = pixels.data();
     for (int y = 0; y < Display::height; ++y) {
         const std::uint8_t* memory = &bytes[headerSize + lineStart(y)];
-        for (std::size_t x = 0; x < width; x += perByte, pixel += perByte) {
-            std::memcpy(pixel, unpacked[*memory++].data(), perByte);
+        for (std::size_t x = 0; x < width; x += unpacked.perByte, pixel += unpacked.perByte) {
+            std::memcpy(pixel, unpacked.colours[*memory++].data(), unpacked.perByte);
         }
     }
     display.replacePixels(std::move(pixels));

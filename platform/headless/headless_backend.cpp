@@ -75,11 +75,14 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostre
     recording_.emplace(audioFile, waits);
 }
 
-ProgramTime HeadlessBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
-    // Nobody is there to type: a wait for a key lasts to the end of the script's wait.
-    if (untilKey) now = std::max(now, deadline_);
+void HeadlessBackend::keepPace(Machine& machine, ProgramTime now) {
     keepUp(machine.speaker(), now);
     runDue(machine, now);
+}
+
+ProgramTime HeadlessBackend::waitForKey(Machine& machine, ProgramTime now) {
+    now = std::max(now, deadline_);
+    keepPace(machine, now);
     return now;
 }
 
@@ -150,7 +153,7 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText, con
         int status = 0;
         try {
             // The commands before the first wait act before the game starts.
-            backend.wait(machine, 0, false);
+            backend.keepPace(machine, 0);
             game(machine);
             backend.finish(machine);
         } catch (const ProgramExit& exit) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/display/display.hpp"
-#include "platform/script/script.hpp"
 #include "platform/headless/wav_file.hpp"
 #include "platform/machine/backend.hpp"
 #include "platform/machine/machine.hpp"
+#include "platform/script/script.hpp"
 #include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
@@ -65,8 +65,10 @@ public:
     HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out,
                     const std::filesystem::path& audioFile = {});
 
-    // Throws ProgramExit{0} when the script has ended.
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
+    // Each throws ProgramExit{0} when the script has ended.
+    void keepPace(Machine& machine, ProgramTime now) override;
+    // Nobody is there to type: lasts to the end of the script's wait.
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override;
     // Once the game has ended itself: the rest of the script's shots and text
     // grids, of the final screen; waits and keys have nothing left to act on.
     void finish(const Machine& machine);

@@ -44,12 +44,17 @@ class PersonBackend : public Backend {
 public:
     std::function<void(Machine&)> onKeyWait;
 
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override {
-        if (now > fromSeconds(3600)) throw ProgramExit{1};
-        if (!untilKey) return now;
+    void keepPace(Machine&, ProgramTime now) override { stopIfLost(now); }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override {
+        stopIfLost(now);
         if (onKeyWait) onKeyWait(machine);
         if (machine.keyboard().empty()) throw ProgramExit{0};
         return now + milliseconds(10);
+    }
+
+private:
+    static void stopIfLost(ProgramTime now) {
+        if (now > fromSeconds(3600)) throw ProgramExit{1};
     }
 };
 
@@ -313,8 +318,7 @@ TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
     settings.playerName[2] = "COMPUTADOR";
     machine.typeKey(escapeKey);
     EXPECT_EQ(runTurnLoop(session), Screen::menu);
-    for (int column = 1; column <= 7; ++column)
-        EXPECT_EQ(session.game.board.columnHeight[static_cast<std::size_t>(column)], 0);
+    for (int column = 1; column <= 7; ++column) EXPECT_EQ(session.game.board.columnHeight[column], 0);
 }
 
 // The person always plays the leftmost column with room; the computer answers.
@@ -326,14 +330,13 @@ TEST_F(GameScreenTest, OnePlayerGameRunsToAResult) {
     int personMoves = 0;
     backend.onKeyWait = [&](Machine& m) {
         int column = 1;
-        while (session.game.board.columnHeight[static_cast<std::size_t>(column)] == 6) ++column;
+        while (session.game.board.columnHeight[column] == 6) ++column;
         for (const std::string& k : keysForColumn(column)) m.typeKey(k);
         ++personMoves;
     };
     EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
     int pieces = 0;
-    for (int column = 1; column <= 7; ++column)
-        pieces += session.game.board.columnHeight[static_cast<std::size_t>(column)];
+    for (int column = 1; column <= 7; ++column) pieces += session.game.board.columnHeight[column];
     EXPECT_EQ(pieces, session.game.moveNumber);
     EXPECT_EQ(personMoves, (session.game.moveNumber + 1) / 2);  // the person moved first
     EXPECT_EQ(fourInLine(session.game.board.lines), session.game.gameDrawn == 0);

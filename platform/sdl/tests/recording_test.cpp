@@ -36,14 +36,27 @@ public:
     DrivenWindow(const WindowOptions& options, std::vector<Step> steps)
         : WindowBackend(options), steps_(std::move(steps)) {}
 
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override {
-        if (next_ < steps_.size() && (untilKey || now >= steps_[next_].at)) {
-            for (SDL_Event& event : steps_[next_++].events) SDL_PushEvent(&event);
-        }
-        return WindowBackend::wait(machine, now, untilKey);
+    void keepPace(Machine& machine, ProgramTime now) override {
+        pushReached(now);
+        WindowBackend::keepPace(machine, now);
+    }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override {
+        if (next_ < steps_.size()) push();
+        return WindowBackend::waitForKey(machine, now);
+    }
+    ProgramTime waitIdle(Machine& machine, ProgramTime now) override {
+        pushReached(now);
+        return WindowBackend::waitIdle(machine, now);
     }
 
 private:
+    void pushReached(ProgramTime now) {
+        if (next_ < steps_.size() && now >= steps_[next_].at) push();
+    }
+    void push() {
+        for (SDL_Event& event : steps_[next_++].events) SDL_PushEvent(&event);
+    }
+
     std::vector<Step> steps_;
     std::size_t next_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "platform/sdl/tests/sdl_events.hpp"
 #include "testing/current_directory.hpp"
 #include "testing/file_bytes.hpp"
+#include "testing/named_key_map.hpp"
 #include "testing/temporary_directory.hpp"
 
 namespace quatro {
@@ -246,6 +247,18 @@ TEST(Volume, ScalesTheSamplesAndMutes) {
     Volume volume(100);
     EXPECT_TRUE(volume.toggleMute());
     EXPECT_FALSE(volume.toggleMute());
+}
+
+TEST(SdlNamedKeys, MapEveryNamedKeyOnceEachFromItsOwnKey) {
+    std::vector<std::string_view> names;
+    std::vector<SDL_Keycode> codes;
+    for (const auto& [code, name] : sdlNamedKeys()) {
+        names.push_back(name);
+        codes.push_back(code);
+    }
+    quatro::test_support::expectEveryNamedKeyOnce(names);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end());
 }
 
 TEST(KeyForKeyPress, GivesCodesAndScanCodes) {
