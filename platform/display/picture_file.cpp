@@ -58,12 +58,17 @@ constexpr UnpackedBytes unpackedInModeTwo(2);
 std::vector<std::uint8_t> encodePicture(const Display& display) {
     std::vector<std::uint8_t> bytes{headerByte, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};
     bytes.resize(headerSize + memorySize, 0);
+    // A byte of memory at a time, from the screen's pixels in order.
     const PixelPacking packing(display.screenMode());
+    const int perByte = packing.pixelsPerByte();
+    const std::size_t lineBytes = static_cast<std::size_t>(display.width() / perByte);
     const std::uint8_t* pixel = display.pixels().data();
     for (int y = 0; y < Display::height; ++y) {
-        std::uint8_t* line = &bytes[headerSize + lineStart(y)];
-        for (int x = 0; x < display.width(); ++x) {
-            line[packing.byteOf(x)] = static_cast<std::uint8_t>(line[packing.byteOf(x)] | packing.bitsOf(*pixel++, x));
+        std::uint8_t* memory = &bytes[headerSize + lineStart(y)];
+        for (std::size_t i = 0; i < lineBytes; ++i) {
+            std::uint8_t packed = 0;
+            for (int x = 0; x < perByte; ++x) packed = static_cast<std::uint8_t>(packed | packing.bitsOf(*pixel++, x));
+            *memory++ = packed;
         }
     }
     return bytes;
