@@ -8,6 +8,7 @@
 #include "platform/capture/png_file.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/headless/wav_file.hpp"
+#include "platform/signals/stop_signals.hpp"
 #include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
@@ -65,10 +66,10 @@ void SoundRecording::finish(const Speaker& speaker, ProgramTime end) {
     writer_.finish();
 }
 
-HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out,
-                                 const std::filesystem::path& audioFile)
-    : commands_(std::move(commands)), out_(out) {
-    if (audioFile.empty()) return;
+HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out)
+    : commands_(std::move(commands)), out_(out) {}
+
+void HeadlessBackend::recordSound(const std::filesystem::path& audioFile) {
     // The run ends within an operation of its last wait.
     ProgramTime waits = 0;
     for (const ScriptCommand& command : commands_) waits += command.duration;
@@ -76,6 +77,7 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostre
 }
 
 void HeadlessBackend::keepPace(Machine& machine, ProgramTime now) {
+    stopIfSignalled();
     keepUp(machine.speaker(), now);
     runDue(machine, now);
 }
@@ -148,8 +150,10 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText, con
     Machine::Options machineOptions = options.machine;
     if (script.startTimeOfDay && !options.startTimeFixed) machineOptions.startTimeOfDay = *script.startTimeOfDay;
     try {
-        HeadlessBackend backend(std::move(script.commands), out, options.audioFile);
+        HeadlessBackend backend(std::move(script.commands), out);
         Machine machine(backend, machineOptions);
+        if (options.check) options.check(machine);
+        if (!options.audioFile.empty()) backend.recordSound(options.audioFile);
         int status = 0;
         try {
             // The commands before the first wait act before the game starts.

@@ -82,11 +82,17 @@ void Machine::placeBlock(double x, double y, const BlockImage& image) {
 void Machine::loadScreenImage(std::string_view name) { loadPicture(findPicture(name), display_); }
 
 std::filesystem::path Machine::findPicture(std::string_view name) const {
+    // A name that is there, whatever it is or however it fails, is the one
+    // meant: loading it says what is wrong with it.
+    const auto there = [](const std::filesystem::path& path) {
+        std::error_code error;
+        return std::filesystem::exists(path, error) || error;
+    };
     const std::filesystem::path file{std::string(name)};
-    if (std::filesystem::exists(file)) return file;
+    if (there(file)) return file;
     std::string places = "the current directory";
     for (const auto& directory : options_.pictureDirectories) {
-        if (std::filesystem::exists(directory / file)) return directory / file;
+        if (there(directory / file)) return directory / file;
         places += ", " + directory.string();
     }
     throw PictureError(std::string(name) + ": picture file not found (looked in " + places + ")");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -12,12 +13,15 @@
 #include "platform/capture/png_file.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
+#include "platform/signals/stop_signals.hpp"
 
 namespace quatro {
 
 WindowBackend::WindowBackend(const WindowOptions& options)
-    : video_(options.video), volume_(options.volume), pacer_(*this, options.paced) {
-    if (!options.recordFile.empty()) recording_.emplace(options.recordFile, options.machine.startTimeOfDay);
+    : video_(options.video), volume_(options.volume), pacer_(*this, options.paced) {}
+
+void WindowBackend::record(const std::filesystem::path& file, double startTimeOfDay) {
+    recording_.emplace(file, startTimeOfDay);
 }
 
 void WindowBackend::end(ProgramTime now) {
@@ -25,6 +29,7 @@ void WindowBackend::end(ProgramTime now) {
 }
 
 void WindowBackend::pump() {
+    stopIfSignalled();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (audio_ != nullptr) audio_->keepUp();
@@ -137,18 +142,22 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         return 1;
     }
     std::unique_ptr<WindowBackend> backend;
+    std::optional<Machine> machine;
     try {
         backend = makeBackend ? makeBackend(options) : std::make_unique<WindowBackend>(options);
+        machine.emplace(*backend, options.machine);
+        // What can stop the game before it starts, before the recording is opened.
+        if (options.check) options.check(*machine);
+        if (!options.recordFile.empty()) backend->record(options.recordFile, options.machine.startTimeOfDay);
     } catch (const std::runtime_error& error) {
         std::cerr << "quatro: " << error.what() << '\n';
         return 1;
     }
-    Machine machine(*backend, options.machine);
-    AudioOutput audio(machine.speaker(), backend->clock(), backend->volume());
+    AudioOutput audio(machine->speaker(), backend->clock(), backend->volume());
     backend->playOn(audio);
     int status = 0;
     try {
-        game(machine);
+        game(*machine);
     } catch (const ProgramExit& exit) {
         status = exit.status;
     } catch (const std::runtime_error& error) {
@@ -156,7 +165,7 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         std::cerr << "quatro: " << error.what() << '\n';
         status = 1;
     }
-    backend->end(machine.now());
+    backend->end(machine->now());
     return status;
 }
 

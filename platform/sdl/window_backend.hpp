@@ -24,14 +24,20 @@ struct WindowOptions {
     VideoOptions video;
     int volume = 100;                  // percent of the speaker's loudness in a sound file
     std::filesystem::path recordFile;  // empty: no recording
+    // What can stop the game before it starts (its pictures): run on the
+    // machine before the recording is opened. Throws std::runtime_error.
+    std::function<void(Machine&)> check;
 };
 
 // The one wait in a window, paced by the pacer on SDL's events, video and
 // audio device.
 class WindowBackend : public Backend, private PacedHost {
 public:
-    // Throws NoWindow, or std::runtime_error when the recording cannot be written.
+    // Throws NoWindow. The recording is not begun here: see record().
     explicit WindowBackend(const WindowOptions& options);
+
+    // Records the session from here on to the file. Throws std::runtime_error when it cannot be written.
+    void record(const std::filesystem::path& file, double startTimeOfDay);
 
     void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
     ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
@@ -67,7 +73,9 @@ using MakeWindowBackend = std::function<std::unique_ptr<WindowBackend>(const Win
 
 // Runs `game` in a window titled "Quatro" with the speaker on the default
 // audio device. Returns the exit status: 0 when the game ends or the window
-// is closed, 1 with a message on stderr when there is no display, a picture
+// is closed, 128 + n when signal n asked it to stop (see stopIfSignalled;
+// the recording is finished the same), 1 with a message on stderr when there
+// is no display, the check fails (nothing recorded), a picture
 // cannot be read or the recording cannot be written, or the status of a
 // ProgramExit thrown by the game.
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,

@@ -1,4 +1,5 @@
 #include "platform/web/web_backend.hpp"
+#include "platform/web/notice.hpp"
 
 #include <emscripten.h>
 
@@ -229,12 +230,14 @@ private:
 
 void showNotice(const std::vector<std::string>& lines) {
     Display display;
-    int row = 13 - static_cast<int>(lines.size());
-    for (const std::string& line : lines) {
-        const std::string text = utf8ToCp860(line);
-        display.locateCursor(row, 1 + std::max(0, display.textColumns() - static_cast<int>(text.size())) / 2);
+    std::vector<std::string> paragraphs;
+    for (const std::string& line : lines) paragraphs.push_back(utf8ToCp860(line));
+    // Within the edge columns, which would wrap the row.
+    const std::vector<std::string> rows = noticeRows(paragraphs, static_cast<std::size_t>(display.textColumns() - 2));
+    int row = 13 - static_cast<int>(rows.size()) / 2;
+    for (const std::string& text : rows) {
+        display.locateCursor(row++, 1 + (display.textColumns() - static_cast<int>(text.size())) / 2);
         display.printText(text, false);
-        row += 2;
     }
     Canvas().show(display);
 }
@@ -257,7 +260,7 @@ int runWeb(const Machine::Options& options, bool paced, const std::function<void
     } catch (const ProgramExit& exit) {
         return exit.status;
     } catch (const std::runtime_error& error) {
-        showNotice({"quatro:", error.what()});
+        showNotice({"QUATRO EM LINHA", error.what()});
         return 1;
     }
     return 0;

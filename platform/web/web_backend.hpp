@@ -11,8 +11,9 @@ namespace quatro {
 // The game in a browser page (page.html): the screen on its canvas, keys
 // from its text field and key events, the speaker through its audio context.
 
-// Lines of text (UTF-8) centred on the canvas in the game's font: the page's
-// own screens around the game.
+// Paragraphs of text (UTF-8) centred on the canvas in the game's font, each
+// broken into rows at its spaces (see noticeRows): the page's own screens
+// around the game.
 void showNotice(const std::vector<std::string>& lines);
 
 // Sleeps until the first key or click, which the page keeps for itself: it

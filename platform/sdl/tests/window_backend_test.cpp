@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +162,22 @@ TEST_F(WindowRun, ARecordingThatCannotBeWrittenEndsWithStatus1BeforeTheGame) {
     EXPECT_EQ(runWindow(options, [&](Machine&) { gameRan = true; }), 1);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("/nonexistent/session.txt"), std::string::npos);
     EXPECT_FALSE(gameRan);
+}
+
+// The pictures are checked before the recording opens: a bad one leaves what was there.
+TEST_F(WindowRun, AFailedCheckOpensNoRecording) {
+    const quatro::test_support::TemporaryDirectory directory;
+    std::ofstream(directory / "session.txt") << "precious";
+    WindowOptions options;
+    options.recordFile = directory / "session.txt";
+    options.check = [](Machine&) { throw PictureError("ECRAN2: too short"); };
+    bool gameRan = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runWindow(options, [&](Machine&) { gameRan = true; }), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quatro: ECRAN2: too short\n");
+    EXPECT_FALSE(gameRan);
+    EXPECT_EQ(quatro::test_support::fileBytes(directory / "session.txt"), "precious");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
 }
 
 TEST_F(WindowRun, APictureErrorEndsWithStatus1) {
