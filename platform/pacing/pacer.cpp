@@ -10,6 +10,25 @@ Pacer::Pacer(PacedHost& host, bool paced)
     anchor_.set(0, frameEnd_ - host_.frame());
 }
 
+void Pacer::hide(ProgramTime since) {
+    if (!hiddenAt_) hiddenAt_ = anchor_.programFor(since);
+    hidden_ = true;
+}
+
+void Pacer::pump(Machine& machine) {
+    host_.pump();
+    holdWhileHidden(machine);
+}
+
+// Real time passes unseen by the program: its clock is anchored again where it was.
+void Pacer::holdWhileHidden(Machine& machine) {
+    if (!hiddenAt_) return;
+    while (hidden_) host_.sleepUntil(host_.now() + idleWake);
+    anchor_.set(*hiddenAt_, host_.now());
+    hiddenAt_.reset();
+    show(machine, host_.now());
+}
+
 // A frame of work begins where real time reaches the clock of work, and takes
 // in all the work due within a display frame from there: it goes on at once,
 // and what it drew is shown before the work of the next frame, which is slept
@@ -24,21 +43,22 @@ void Pacer::keepPace(Machine& machine, ProgramTime now) {
         const ProgramTime due = ahead > 0 ? host + ahead : std::min(host, anchor_.hostFor(now));
         if (due <= frameEnd_) break;
         if (!pumped) {
-            host_.pump();
+            pump(machine);
             host_.keepUp(machine, false);
             pumped = true;
+            continue;  // a hold moves the anchor
         }
         if (drawn(machine)) {
             if (host >= shownAt_ + host_.frame()) {
                 show(machine, host);
             } else if (paced_) {
-                host_.sleepUntil(shownAt_ + host_.frame());
+                sleepUntilHost(machine, shownAt_ + host_.frame());
             } else {
                 frameEnd_ = shownAt_ + host_.frame();  // unpaced, the work goes on meanwhile
                 break;
             }
         } else if (ahead > 0) {
-            host_.sleepUntil(host + std::min(ahead, host_.busySleep(machine)));
+            sleepUntilHost(machine, host + std::min(ahead, host_.busySleep(machine)));
         } else {
             frameEnd_ = host + host_.frame();
             break;
@@ -49,7 +69,7 @@ void Pacer::keepPace(Machine& machine, ProgramTime now) {
 
 // Time passes with real time, so that background music plays out.
 ProgramTime Pacer::waitForKey(Machine& machine, ProgramTime now) {
-    host_.pump();
+    pump(machine);
     show(machine, host_.now());
     if (arrivals_.empty()) sleepUntil(machine, wakeFrom(machine, anchor_.programFor(host_.now())));
     return handOverBy(machine, now, std::max(now, anchor_.programFor(host_.now())));
@@ -64,7 +84,7 @@ ProgramTime Pacer::waitIdle(Machine& machine, ProgramTime now) {
         keepPace(machine, now);
         return now;
     }
-    host_.pump();
+    pump(machine);
     anchor_.dropLag(now, host_.now());
     show(machine, host_.now());
     ProgramTime reached = now;
@@ -82,6 +102,7 @@ ProgramTime Pacer::waitIdle(Machine& machine, ProgramTime now) {
 
 void Pacer::sleepUntil(Machine& machine, std::optional<ProgramTime> wake) {
     host_.sleepUntil(wake ? std::optional(anchor_.hostFor(*wake)) : std::nullopt);
+    holdWhileHidden(machine);
     show(machine, host_.now());
 }
 
@@ -95,6 +116,11 @@ std::optional<ProgramTime> Pacer::wakeFrom(const Machine& machine, ProgramTime f
     return wake;
 }
 
+void Pacer::sleepUntilHost(Machine& machine, ProgramTime host) {
+    host_.sleepUntil(host);
+    holdWhileHidden(machine);
+}
+
 void Pacer::show(Machine& machine, ProgramTime host) {
     if (host_.keepUp(machine, true)) shownAt_ = host;
     shownChange_ = machine.display().changeCount();
@@ -104,6 +130,8 @@ ProgramTime Pacer::held(Machine& machine, ProgramTime now, ProgramTime reached) 
     const auto at = observer_ ? observer_->hold(machine, now, reached) : std::nullopt;
     if (!at) return reached;
     anchor_.set(*at, host_.now());
+    // Hidden while the observer held it, the game was at `at`.
+    if (hiddenAt_) hiddenAt_ = *at;
     return *at;
 }
 

@@ -72,15 +72,29 @@ public:
     ProgramTime waitForKey(Machine& machine, ProgramTime now);
     ProgramTime waitIdle(Machine& machine, ProgramTime now);
 
+    // The person can neither see nor hear the game (the page hidden, the
+    // window minimised) since host time `since`: from the next wait on, the
+    // game and its clock hold until it is shown again, and then go on from
+    // where they were at `since`, without the time in between, even when it
+    // was shown again before a wait saw it hidden (a page that was frozen).
+    // The host holds its sound meanwhile.
+    void hide(ProgramTime since);
+    void show() { hidden_ = false; }
+
     void arrive(std::string key) { arrivals_.emplace_back(std::move(key)); }
     void arrive(Screenshot) { arrivals_.emplace_back(Screenshot{}); }
     const ClockAnchor& clock() const { return anchor_; }
     void observe(Observer* observer) { observer_ = observer; }
 
 private:
+    // The host's pump, then the hold while hidden.
+    void pump(Machine& machine);
+    void holdWhileHidden(Machine& machine);
     // Sleeps until program time `wake` at the latest (with none, until an
     // event), then shows the screen.
     void sleepUntil(Machine& machine, std::optional<ProgramTime> wake);
+    // Sleeps until host time `host` at the latest, holding there while hidden.
+    void sleepUntilHost(Machine& machine, ProgramTime host);
     std::optional<ProgramTime> wakeFrom(const Machine& machine, ProgramTime from);
     // Whether the game has drawn what the screen does not show yet.
     bool drawn(const Machine& machine) const { return machine.display().changeCount() != shownChange_; }
@@ -100,6 +114,8 @@ private:
     ProgramTime frameEnd_;         // host time: the work due by then goes on at once
     ProgramTime shownAt_;          // host time the screen was last shown
     std::uint64_t shownChange_ = 0;
+    bool hidden_ = false;
+    std::optional<ProgramTime> hiddenAt_;  // the program time real time had reached when hidden
 };
 
 }  // namespace quatro

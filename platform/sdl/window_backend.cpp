@@ -29,16 +29,64 @@ namespace {
 // last samples may still be dying away).
 constexpr ProgramTime restCheck = milliseconds(100);
 
+// A change of the window's size is kept once no other has followed for this long.
+constexpr ProgramTime sizeSettles = milliseconds(500);
+// How long a note about the sound stays in the window's title.
+constexpr ProgramTime titleNoteShown = milliseconds(2000);
+
+bool isVolumeKeyText(std::string_view text) { return text == "-" || text == "+" || text == "="; }
+
+std::optional<SettingsFile> openSettings(const std::filesystem::path& file) {
+    if (file.empty()) return std::nullopt;
+    return SettingsFile(file, std::cerr);
+}
+
+VideoOptions startingVideo(const WindowOptions& options, const Settings& kept) {
+    VideoOptions video = options.video;
+    video.fullscreen = video.fullscreen || kept.fullscreen;
+    if (!video.scale) video.size = kept.window;
+    return video;
+}
+
+// The settings the run starts with: the kept ones, with the command line's on top.
+Settings startingSettings(const WindowOptions& options, const Settings& kept, const Video& video) {
+    Settings run = kept;
+    if (options.volume) {
+        run.volume = *options.volume;
+        run.muted = false;
+    }
+    run.fullscreen = video.fullscreen();
+    run.window = video.openedSize();
+    return run;
+}
+
 }  // namespace
 
+std::filesystem::path settingsFile() {
+    char* folder = SDL_GetPrefPath("", "quatro");
+    if (folder == nullptr) return {};
+    const std::filesystem::path file = std::filesystem::path(reinterpret_cast<const char8_t*>(folder)) / "settings.txt";
+    SDL_free(folder);
+    return file;
+}
+
 WindowBackend::WindowBackend(const WindowOptions& options)
-    : video_(options.video), volume_(options.volume), pacer_(*this, options.paced) {}
+    : settingsFile_(openSettings(options.settingsFile)),
+      keptAtStart_(settingsFile_ ? settingsFile_->read() : Settings{}),
+      video_(startingVideo(options, keptAtStart_)),
+      settings_(keptAtStart_, startingSettings(options, keptAtStart_, video_),
+                [this](const Settings& kept) {
+                    if (settingsFile_) settingsFile_->write(kept);
+                }),
+      volume_(settings_.run().volume, settings_.run().muted),
+      pacer_(*this, options.paced) {}
 
 void WindowBackend::record(const std::filesystem::path& file, double startTimeOfDay) {
     recording_.emplace(file, startTimeOfDay);
 }
 
 void WindowBackend::end(ProgramTime now) {
+    keepSize(true);
     if (recording_) recording_->end(now);
 }
 
@@ -47,6 +95,17 @@ void WindowBackend::pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (audio_ != nullptr) audio_->keepUp();
+    keepSize(false);
+    if (titleNoteUntil_ != 0 && now() >= titleNoteUntil_) {
+        video_.setTitle({});
+        titleNoteUntil_ = 0;
+    }
+}
+
+void WindowBackend::keepSize(bool now) {
+    if (!resized_ || (!now && this->now() - resizedAt_ < sizeSettles)) return;
+    settings_.change([&](Settings& s) { s.window = resized_; });
+    resized_.reset();
 }
 
 void WindowBackend::sleepUntil(std::optional<ProgramTime> until) {
@@ -70,9 +129,24 @@ void WindowBackend::handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 video_.markStale();
             }
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                pacer_.hide(now());
+                if (audio_ != nullptr) audio_->hold(true);
+            }
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                pacer_.show();
+            }
+            // Full screen has the desktop's size, not the window's.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !video_.fullscreen()) {
+                resized_ = WindowSize{event.window.data1, event.window.data2};
+                resizedAt_ = now();
+            }
             break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
         case SDL_TEXTINPUT:
+            // X11 gives Ctrl+Minus its "-" (and Ctrl+Plus its "+" or "=").
+            if (std::exchange(volumeKeyPressed_, false) && isVolumeKeyText(event.text.text)) break;
             for (std::string& key : keysForText(event.text)) pacer_.arrive(std::move(key));
             break;
         default: break;
@@ -81,20 +155,34 @@ void WindowBackend::handle(const SDL_Event& event) {
 
 void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
     const WindowCommand command = windowCommand(press);
+    volumeKeyPressed_ = command == WindowCommand::volumeDown || command == WindowCommand::volumeUp;
     if (command == WindowCommand::none) {
         std::string key = keyForKeyPress(press.keysym.sym);
         if (!key.empty()) pacer_.arrive(std::move(key));
         return;
     }
-    if (press.repeat) return;  // a held key commands once
+    if (press.repeat && !volumeKeyPressed_) return;  // a held key commands once, but the volume's steps on
     switch (command) {
-        case WindowCommand::toggleFullscreen: video_.toggleFullscreen(); break;
+        case WindowCommand::toggleFullscreen:
+            video_.toggleFullscreen();
+            settings_.change([&](Settings& s) { s.fullscreen = video_.fullscreen(); });
+            break;
         case WindowCommand::screenshot: pacer_.arrive(Screenshot{}); break;
         case WindowCommand::toggleMute:
-            std::cerr << (volume_.toggleMute() ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
+            pressSoundKey(SoundKey::mute);
+            std::cerr << (settings_.run().muted ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
             break;
+        case WindowCommand::volumeDown: pressSoundKey(SoundKey::volumeDown); break;
+        case WindowCommand::volumeUp: pressSoundKey(SoundKey::volumeUp); break;
         case WindowCommand::none: break;
     }
+}
+
+void WindowBackend::pressSoundKey(SoundKey key) {
+    settings_.change([key](Settings& s) { quatro::pressSoundKey(s, key); });
+    volume_.set(settings_.run().volume, settings_.run().muted);
+    video_.setTitle(volumeText(settings_.run()));
+    titleNoteUntil_ = now() + titleNoteShown;
 }
 
 void WindowBackend::handedOver(ProgramTime at, const std::vector<std::string>& keys) {
@@ -111,17 +199,26 @@ void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
     }
 }
 
-// The audio device feeds itself; what it may still play is kept.
+// The audio device feeds itself; what it may still play is kept. Held, it
+// goes on here, once the pacer has anchored the clock where it held.
 bool WindowBackend::keepUp(Machine& machine, bool show) {
+    if (audio_ != nullptr) audio_->hold(false);
     if (!show || !video_.presentIfChanged(machine.display())) return false;
     machine.speaker().forget(clock().programFor(now()) - speakerMemory);
     return true;
 }
 
-// Silent, the device is let go once the speaker rests; nothing else but an event changes anything.
+// What the window does in its own time: the device let go once the speaker
+// rests, the title's note taken away, a new size kept. Nothing else but an
+// event changes anything.
 std::optional<ProgramTime> WindowBackend::idleSleep(const Machine& machine, ProgramTime from) const {
-    if (audio_ == nullptr || !audio_->playing()) return std::nullopt;
-    return std::max(OutputRest::restsFrom(machine.speaker()) - from, restCheck);
+    std::optional<ProgramTime> sleep;
+    const auto until = [&](ProgramTime duration) { sleep = std::min(sleep.value_or(duration), duration); };
+    if (audio_ != nullptr && audio_->playing())
+        until(std::max(OutputRest::restsFrom(machine.speaker()) - from, restCheck));
+    if (titleNoteUntil_ != 0) until(std::max<ProgramTime>(titleNoteUntil_ - now(), milliseconds(1)));
+    if (resized_) until(std::max<ProgramTime>(resizedAt_ + sizeSettles - now(), milliseconds(1)));
+    return sleep;
 }
 
 namespace {
@@ -212,7 +309,7 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         std::cerr << "quatro: " << error.what() << '\n';
         return 1;
     }
-    AudioOutput audio(machine->speaker(), backend->clock(), backend->volume());
+    AudioOutput audio(machine->speaker(), backend->clock(), backend->volume(), options.speakerFilter);
     backend->playOn(audio);
     int status = 0;
     try {
