@@ -1,8 +1,10 @@
 // Figures of the page in headless Chromium: its size, the time from opening
 // it to the start screen and from the starting key to the title, the CPU
-// the browser takes while the menu waits, its wake-ups (timers set) and the
-// audio context's state then, the time from a key to the screen it brings,
-// and how the sound is queued.
+// the browser takes while the menu waits beside what it takes for about:blank
+// in the same browser, its wake-ups (timers set) and the audio context's
+// state then, the time from a key to the screen it brings, and how the sound
+// is queued. The last line holds the figures as name=value pairs (CPU in % of
+// a core, times in ms), for page_cost.sh.
 //
 // node measure_page.mjs --page build-web/quatro.html --chromium /usr/bin/chromium
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -52,9 +54,12 @@ const browser = await chromium.launch({ executablePath: options.chromium, args: 
 try {
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
   console.log(`page: ${statSync(options.page).size} bytes`);
+  const figures = {};
+  await page.goto('about:blank');
   await page.waitForTimeout(3000);  // the browser's own start settles
   const idle = await cpuWhile(page, 10);
-  console.log(`blank page: browser ${percent(idle.browser)} of a core, page thread ${percent(idle.pageThread)}`);
+  console.log(`about:blank: browser ${percent(idle.browser)} of a core, page thread ${percent(idle.pageThread)}`);
+  figures.blank_cpu = 100 * idle.browser;
 
   // Every picture shown and every block of sound queued, as the page sees them.
   await page.addInitScript(() => {
@@ -77,10 +82,12 @@ try {
   await page.waitForFunction(() => quatroPage.state === 'waiting');
   const opened = await page.evaluate(() => ({ start: performance.now(), shown: window.shown.length }));
   console.log(`opening to the start screen: ${opened.start.toFixed(0)} ms`);
+  figures.start_screen_ms = opened.start;
   await page.keyboard.press('Enter');
   await page.waitForFunction((n) => window.shown.length > n, opened.shown);
   const title = await page.evaluate((n) => window.shown[n] - window.keyAt, opened.shown);
   console.log(`starting key to the title's first picture: ${title.toFixed(0)} ms`);
+  figures.title_picture_ms = title;
 
   // The title, its theme playing.
   const title10 = await cpuWhile(page, 10);
@@ -94,12 +101,15 @@ try {
               `page thread ${percent(title10.pageThread)}`);
 
   await page.keyboard.press('x');
-  await page.waitForTimeout(2000);
+  await page.waitForTimeout(8000);  // the title's music plays out over the menu
   const timers = await page.evaluate(() => window.timers);
   const menu = await cpuWhile(page, 10);
   const wakes = ((await page.evaluate(() => window.timers)) - timers) / 10;
   console.log(`menu waiting: browser ${percent(menu.browser)} of a core, page thread ${percent(menu.pageThread)}, ` +
               `${wakes.toFixed(1)} timers a second, audio ${await page.evaluate(() => quatroPage.audioState())}`);
+  console.log(`menu beside about:blank: ${(100 * (menu.browser - idle.browser)).toFixed(2)}% of a core`);
+  Object.assign(figures, { menu_cpu: 100 * menu.browser, menu_over_blank: 100 * (menu.browser - idle.browser),
+                           menu_timers_per_s: wakes });
   const pictures = await page.evaluate(() => window.shown.length);
   await page.waitForTimeout(2000);
   console.log(`pictures drawn while the menu waits 2 s: ${(await page.evaluate(() => window.shown.length)) - pictures}`);
@@ -110,6 +120,8 @@ try {
   await page.waitForFunction((n) => window.shown.length > n, shown);
   const instructions = await page.evaluate((n) => window.shown[n] - window.keyAt, shown);
   console.log(`menu key to the instructions' first picture: ${instructions.toFixed(0)} ms`);
+  figures.menu_key_ms = instructions;
+  console.log(Object.entries(figures).map(([name, value]) => `${name}=${value.toFixed(3)}`).join(' '));
 } finally {
   await browser.close();
 }
