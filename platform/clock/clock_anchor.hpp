@@ -11,8 +11,7 @@ namespace quatro {
 // re-anchored rather than raced to catch up; also how far a backend's sound
 // may drift from the program clock.
 constexpr ProgramTime allowedLag = milliseconds(100);
-// A wait with nothing to show or sound (for a key, a bare poll loop, a start
-// screen) still wakes this often, just in case.
+// The longest sleep while the work catches up, or while the game is hidden.
 constexpr ProgramTime idleWake = milliseconds(250);
 // What the speaker keeps of the past: the sound plays a little behind.
 constexpr ProgramTime speakerMemory = milliseconds(2000);
