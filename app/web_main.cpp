@@ -21,13 +21,17 @@ int main(int argc, char** argv) {
         quatro::showNotice({"quatro:", error.what()});
         return 2;
     }
-    quatro::showNotice({"QUATRO EM LINHA", "Carregue numa tecla para começar"});
+    // Where a finger can play, the page says so.
+    const bool touch = quatro::touchPossible();
+    quatro::showNotice({"QUATRO EM LINHA", touch ? "Toque no ecrã ou carregue numa tecla para começar"
+                                                 : "Carregue numa tecla para começar"});
     for (;;) {
         quatro::waitForStart();
         // The pictures lie in the page's own files, in its current folder.
         const int status = quatro::runWeb({startTimeOfDay.value_or(quatro::localTimeOfDay()), speed.factor, {}},
                                           speed.paced, quatro::runProgram);
         if (status != 0) return status;
-        quatro::showNotice({"O jogo terminou.", "Carregue numa tecla para começar de novo"});
+        quatro::showNotice({"O jogo terminou.", touch ? "Toque no ecrã ou carregue numa tecla para começar de novo"
+                                                      : "Carregue numa tecla para começar de novo"});
     }
 }

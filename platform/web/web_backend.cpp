@@ -33,9 +33,12 @@ EM_JS(int, pageTakeKey, (char* buffer, int size), {
     const key = quatroPage.takeKey();
     return key === undefined ? 0 : stringToUTF8(key, buffer, size);
 });
+// What the canvas shows, for assistive technology; empty while the game shows.
+EM_JS(void, pageSayNotice, (const char* text), { quatroPage.sayNotice(UTF8ToString(text)); });
 EM_JS(void, pageAwaitStart, (), { quatroPage.awaitStart(); });
 EM_JS(int, pageStarted, (), { return quatroPage.takeStart() ? 1 : 0; });
 EM_JS(int, pageSampleRate, (), { return quatroPage.sampleRate(); });
+EM_JS(int, pageTouchPossible, (), { return quatroPage.touchPossible() ? 1 : 0; });
 // The audio context's clock in frames; -1 while it does not run.
 EM_JS(double, pageAudioFrame, (), { return quatroPage.audioFrame(); });
 // Lets the audio context rest, or has it run again.
@@ -249,16 +252,26 @@ void WebBackend::hold(Machine& machine, ProgramTime at) {
 }  // namespace
 
 void showNotice(const std::vector<std::string>& lines) {
+    std::vector<std::string> texts;
+    for (const std::string& line : lines) texts.push_back(utf8ToCp860(line));
     Display display;
+    if (std::any_of(texts.begin(), texts.end(),
+                    [&](const std::string& text) { return std::ssize(text) > display.textColumns(); })) {
+        display.setScreenMode(2);
+    }
     int row = 13 - static_cast<int>(lines.size());
-    for (const std::string& line : lines) {
-        const std::string text = utf8ToCp860(line);
+    for (const std::string& text : texts) {
         display.locateCursor(row, 1 + std::max(0, display.textColumns() - static_cast<int>(text.size())) / 2);
         display.printText(text, false);
         row += 2;
     }
     Canvas().show(display);
+    std::string said;
+    for (const std::string& line : lines) said += (said.empty() ? "" : " ") + line;
+    pageSayNotice(said.c_str());
 }
+
+bool touchPossible() { return pageTouchPossible() != 0; }
 
 void waitForStart() {
     pageAwaitStart();
@@ -266,6 +279,7 @@ void waitForStart() {
 }
 
 int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {
+    pageSayNotice("");
     WebBackend backend(paced, pageSampleRate());
     Machine machine(backend, options);
     try {

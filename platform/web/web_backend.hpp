@@ -12,8 +12,11 @@ namespace quatro {
 // from its text field and key events, the speaker through its audio context.
 
 // Lines of text (UTF-8) centred on the canvas in the game's font: the page's
-// own screens around the game.
+// own screens around the game, in the wide mode when a line needs it.
 void showNotice(const std::vector<std::string>& lines);
+
+// Whether the device has a touch screen, so that the page may be played by touch.
+bool touchPossible();
 
 // Sleeps until the first key or click, which the page keeps for itself: it
 // lets the page sound, and no game sees it.
