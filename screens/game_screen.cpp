@@ -5,6 +5,7 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
 #include "screens/targets.hpp"
+#include "tables/board_geometry.hpp"
 
 namespace quatro {
 
@@ -13,21 +14,24 @@ namespace {
 constexpr std::string_view arrowOutline = "E3;R2;D6;L2;H3";
 constexpr std::string_view cursorOutline = "G4;R3;D4;R2;U4;R3;H4";
 
+// Inside the column cursor's head, from which it is filled.
+constexpr int cursorFillY = 185;
+// Where a falling piece's image starts, above the board's top row.
+constexpr int dropStartY = 45;
+
 int arrowPointY(int player) { return player == 1 ? 75 : 91; }
-int cursorTipX(int column) { return 20 * column + 153; }
 
 // Outside a person's choice only Esc is taken, by the computer's thinking.
 Targets escapeOnly() { return keysOnly({escapeScreenKey()}); }
 
-// While a person chooses: a tap over a column, anywhere from under the
-// message line down to the cursor, brings the cursor there with Space and
-// drops with Return; a pad's right is one Space and its left the Spaces that
-// go round to the column before.
+// While a person chooses: a tap over a column, from its left edge to the next
+// one's and from under the message line down to the cursor, brings the
+// cursor there with Space and drops with Return; a pad's right is one Space
+// and its left the Spaces that go round to the column before.
 Targets choosingTargets(int selectedColumn) {
     Targets targets = keysOnly({spaceScreenKey(), enterScreenKey(), escapeScreenKey()});
     for (int column = 1; column <= boardColumns; ++column) {
-        const int left = cursorTipX(column) - 10;
-        targets.areas.push_back({{left, 24, left + 20, Display::height},
+        targets.areas.push_back({{board::pieceLeft(column), 24, board::pieceLeft(column + 1), Display::height},
                                  stepsThenReturn((column - selectedColumn + boardColumns) % boardColumns)});
     }
     targets.steering = Steering{steps(boardColumns - 1), steps(1), {std::string(1, key::enter)}};
@@ -76,18 +80,18 @@ std::optional<int> GameScreen::chooseColumnByKeys() {
 
 void GameScreen::drawColumnCursor(int column) {
     Machine& machine = session_.machine;
-    const int x = cursorTipX(column);
-    machine.setPixel(x, 183);
+    const int x = board::cursorTipX(column);
+    machine.setPixel(x, board::cursorTipY);
     machine.drawMacro(cursorOutline);
-    machine.floodFill(x, 185, 3, 3);
+    machine.floodFill(x, cursorFillY, 3, 3);
 }
 
 void GameScreen::eraseColumnCursor(int column) {
     Machine& machine = session_.machine;
-    const int x = cursorTipX(column);
-    machine.floodFill(x, 185, 0, 0);
+    const int x = board::cursorTipX(column);
+    machine.floodFill(x, cursorFillY, 0, 0);
     // The outline again in the background, so that no pixel the fill missed remains.
-    machine.resetPixel(x, 183);
+    machine.resetPixel(x, board::cursorTipY);
     machine.drawMacro(cursorOutline);
 }
 
@@ -96,15 +100,15 @@ void GameScreen::clearMessageLine() { printOnMessageLine(3, std::string(36, ' ')
 void GameScreen::animateDrop(int player, int row, int column) {
     Machine& machine = session_.machine;
     const BlockImage& piece = session_.pieceImage[player];
-    const int x = 20 * column + 143;
-    const int stop = (7 - row) * 17 + 57;
+    const int x = board::pieceLeft(column);
+    const int y = board::pieceTop(row);
     // Placed and at once removed: the piece flickers down and the picture beneath is restored.
-    for (int y = 45; y <= stop; ++y) {
-        machine.placeBlock(x, y, piece);
-        machine.placeBlock(x, y, piece);
+    for (int falling = dropStartY; falling < y; ++falling) {
+        machine.placeBlock(x, falling, piece);
+        machine.placeBlock(x, falling, piece);
     }
-    const int y = stop + 1;
-    machine.floodFill(20 * column + 150, y + 10, 3, 3);  // the hole, so the piece shows over it inverted
+    // The hole, so the piece shows over it inverted.
+    machine.floodFill(board::holeFillX(column), board::cellCentreY(row), 3, 3);
     machine.placeBlock(x, y, piece);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/board.hpp"
 #include "platform/keyboard/keyboard.hpp"
+#include "platform/numbers/single_precision.hpp"
 #include "screens/frames.hpp"
 #include "screens/screens.hpp"
 #include "screens/targets.hpp"
@@ -37,7 +38,7 @@ Targets levelTargets(int level) {
 void chooseFirstMoverAtRandom(Session& session) {
     Machine& machine = session.machine;
     machine.seedRandom(machine.clockSeconds());
-    session.settings.currentPlayer = static_cast<int>(machine.randomFraction() * 2) + 1;
+    session.settings.currentPlayer = randomPick(machine.randomFraction(), 2) + 1;
 }
 
 void showSetupScreen(Machine& machine) {
