@@ -142,6 +142,11 @@ void Machine::setTargets(Targets targets) {
     if (!keyboard_.empty()) touch_.keyTyped();
 }
 
+std::vector<std::string> Machine::typeKeys(std::vector<std::string> keys) {
+    std::erase_if(keys, [this](const std::string& key) { return !typeKey(key); });
+    return keys;
+}
+
 // --- speaker
 
 void Machine::playMusic(std::string_view macro) {

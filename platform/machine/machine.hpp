@@ -92,6 +92,8 @@ public:
     // A key from the backend; a full buffer drops it with a short beep.
     // Returns whether the key reached the buffer.
     bool typeKey(std::string key);
+    // Keys one after another, as typeKey does; returns those that reached the buffer.
+    std::vector<std::string> typeKeys(std::vector<std::string> keys);
 
 private:
     std::filesystem::path findPicture(std::string_view name) const;

@@ -37,9 +37,28 @@ std::vector<std::string> Touch::keysAt(int x, int y) const {
     return {};
 }
 
-std::optional<std::string> Touch::keyLabelled(std::string_view label) const {
+std::vector<std::string> Touch::pressKey(std::string_view label) const {
     for (const ScreenKey& key : targets_.keys) {
-        if (key.label == label) return key.key;
+        if (key.label == label) return {key.key};
+    }
+    return {};
+}
+
+std::vector<std::string> Touch::keysFor(const TouchInput& input) {
+    switch (input.kind) {
+        case TouchInput::Kind::tap: return keysAt(input.x, input.y);
+        case TouchInput::Kind::press: return pressKey(input.label);
+        case TouchInput::Kind::pad: break;
+    }
+    return padPress(input.button);
+}
+
+std::optional<PadButton> padButtonNamed(std::string_view name) {
+    static constexpr std::pair<std::string_view, PadButton> buttons[] = {
+        {"up", PadButton::up}, {"down", PadButton::down}, {"left", PadButton::left},  {"right", PadButton::right},
+        {"a", PadButton::a},   {"b", PadButton::b},       {"start", PadButton::start}};
+    for (const auto& [buttonName, button] : buttons) {
+        if (buttonName == name) return button;
     }
     return std::nullopt;
 }

@@ -47,6 +47,18 @@ struct Targets {
 
 // A gamepad's buttons, as both backends name them.
 enum class PadButton { up, down, left, right, a, b, start };
+// By its name: "up", "down", "left", "right", "a", "b", "start".
+std::optional<PadButton> padButtonNamed(std::string_view name);
+
+// A finger or a pad, as a backend receives it.
+struct TouchInput {
+    enum class Kind { tap, press, pad };
+    Kind kind = Kind::tap;
+    int x = 0;  // tap: the screen's pixel
+    int y = 0;
+    std::string label;                // press: the on-screen key's label
+    PadButton button = PadButton::a;  // pad
+};
 
 // The targets of the screen at hand, and the pad's highlight among its keys.
 // The screens set them as they wait; the backends show them and turn a tap,
@@ -68,8 +80,8 @@ public:
     // The keys a tap at pixel (x, y) types: those of the first area holding
     // it; none where no area is, or while the areas wait to be set again.
     std::vector<std::string> keysAt(int x, int y) const;
-    // The key of the on-screen key of that label, if the screen offers one.
-    std::optional<std::string> keyLabelled(std::string_view label) const;
+    // The key of the on-screen key of that label; none when the screen offers no such key.
+    std::vector<std::string> pressKey(std::string_view label) const;
 
     // The keys a pad's button types. B is Esc and Start is Return
     // everywhere; on a steered screen the D-pad's left and right and A steer;
@@ -78,6 +90,8 @@ public:
     // the highlighted one; the very first press of those only shows the
     // highlight.
     std::vector<std::string> padPress(PadButton button);
+    // The keys of a tap, an on-screen key or a pad's button, as above.
+    std::vector<std::string> keysFor(const TouchInput& input);
     // The on-screen key the highlight stands on, once a pad has been used,
     // while the screen offers keys to choose among.
     std::optional<std::size_t> highlighted() const;

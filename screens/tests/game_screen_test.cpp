@@ -194,8 +194,8 @@ TEST_F(GameScreenTest, ATapOverAColumnBringsTheCursorThereAndDrops) {
                 screen.eraseColumnCursor(column);
                 // Until the next choice only Esc is taken, by the computer's thinking.
                 EXPECT_TRUE(machine.touch().keysAt(x, y).empty());
-                EXPECT_EQ(machine.touch().keyLabelled("ESC"), escapeKey);
-                EXPECT_EQ(machine.touch().keyLabelled("ENTER"), std::nullopt);
+                EXPECT_EQ(machine.touch().pressKey("ESC"), std::vector<std::string>{escapeKey});
+                EXPECT_TRUE(machine.touch().pressKey("ENTER").empty());
             }
         }
     }

@@ -40,9 +40,35 @@ TEST(TouchTaps, TypeTheKeysOfTheFirstAreaHoldingThePixel) {
 TEST(TouchKeys, PressOnlyTheKeysTheScreenOffers) {
     Touch touch;
     touch.setTargets(threeKeys());
-    EXPECT_EQ(touch.keyLabelled("2"), "2");
-    EXPECT_EQ(touch.keyLabelled("4"), std::nullopt);
-    EXPECT_EQ(touch.keyLabelled(""), std::nullopt);
+    EXPECT_EQ(touch.pressKey("2"), Keys{"2"});
+    EXPECT_EQ(touch.pressKey("4"), Keys{});
+    EXPECT_EQ(touch.pressKey(""), Keys{});
+}
+
+// What a backend receives, each kind to its own way of typing.
+TEST(TouchInputs, TypeAsTheirKindDoes) {
+    Touch touch;
+    Targets targets = threeKeys();
+    targets.areas = {{{0, 0, 10, 10}, {"t"}}};
+    touch.setTargets(targets);
+    TouchInput tap{TouchInput::Kind::tap, 5, 5, "", PadButton::a};
+    EXPECT_EQ(touch.keysFor(tap), Keys{"t"});
+    tap.x = 10;
+    EXPECT_EQ(touch.keysFor(tap), Keys{});
+    EXPECT_EQ(touch.keysFor({TouchInput::Kind::press, 5, 5, "3", PadButton::a}), Keys{"3"});
+    EXPECT_EQ(touch.keysFor({TouchInput::Kind::pad, 5, 5, "3", PadButton::b}), Keys{escape});
+}
+
+TEST(TouchInputs, NamePadButtonsAsThePageSendsThem) {
+    EXPECT_EQ(padButtonNamed("up"), PadButton::up);
+    EXPECT_EQ(padButtonNamed("down"), PadButton::down);
+    EXPECT_EQ(padButtonNamed("left"), PadButton::left);
+    EXPECT_EQ(padButtonNamed("right"), PadButton::right);
+    EXPECT_EQ(padButtonNamed("a"), PadButton::a);
+    EXPECT_EQ(padButtonNamed("b"), PadButton::b);
+    EXPECT_EQ(padButtonNamed("start"), PadButton::start);
+    EXPECT_EQ(padButtonNamed("A"), std::nullopt);
+    EXPECT_EQ(padButtonNamed(""), std::nullopt);
 }
 
 TEST(TouchTargets, CountAChangeOnlyWhenTheyChange) {
