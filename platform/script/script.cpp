@@ -50,9 +50,7 @@ constexpr double longestWait = 86400;
 constexpr ProgramTime longestScript = std::numeric_limits<ProgramTime>::max() / 2;
 
 std::string writtenKey(const std::string& key) {
-    for (const NamedKey& named : namedKeys()) {
-        if (named.key == key) return "{" + std::string(named.name) + "}";
-    }
+    if (const NamedKey* named = findNamedKeyFor(key)) return "{" + std::string(named->name) + "}";
     if (key == "{") return "{{";
     const auto code = static_cast<unsigned char>(key::code(key));
     if (key.size() != 1 || code < 0x20 || code == 0x7F) throw std::invalid_argument("a key no script line can hold");

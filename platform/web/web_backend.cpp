@@ -16,6 +16,8 @@
 #include "platform/keyboard/key_names.hpp"
 #include "platform/keyboard/typed_text.hpp"
 #include "platform/machine/backend.hpp"
+#include "platform/numbers/number_text.hpp"
+#include "platform/touch/touch.hpp"
 #include "platform/web/sound_queue.hpp"
 
 namespace quatro {
@@ -27,14 +29,19 @@ namespace {
 // clang-format off
 EM_JS(void, pageShowScreen, (const std::uint8_t* rgba, int width, int height),
       { quatroPage.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
-// The next key into `buffer` as "k" and a key's name, or "t" and a typed
-// character; 0 when none is waiting.
+// The next input into `buffer`: "k" and a key's name, "t" and a typed
+// character, "p" and a tap's "X Y" in the screen's pixels, "b" and the label
+// of an on-screen key, or "g" and a pad's button; 0 when none is waiting.
 EM_JS(int, pageTakeKey, (char* buffer, int size), {
     const key = quatroPage.takeKey();
     return key === undefined ? 0 : stringToUTF8(key, buffer, size);
 });
 // What the canvas shows, for assistive technology; empty while the game shows.
 EM_JS(void, pageSayNotice, (const char* text), { quatroPage.sayNotice(UTF8ToString(text)); });
+EM_JS(void, pageClearKeys, (), { quatroPage.clearKeys(); });
+EM_JS(void, pageAddKey, (const char* label, const char* name),
+      { quatroPage.addKey(UTF8ToString(label), UTF8ToString(name)); });
+EM_JS(void, pageShowKeys, (int highlight, int text), { quatroPage.showKeys(highlight, text !== 0); });
 EM_JS(void, pageAwaitStart, (), { quatroPage.awaitStart(); });
 EM_JS(int, pageStarted, (), { return quatroPage.takeStart() ? 1 : 0; });
 EM_JS(int, pageSampleRate, (), { return quatroPage.sampleRate(); });
@@ -62,6 +69,41 @@ constexpr ProgramTime wakeInterval = milliseconds(20);
 
 void yieldToPage(ProgramTime duration) {
     pageSleep(static_cast<double>(std::max<ProgramTime>(0, duration) / milliseconds(1)));
+}
+
+// The on-screen keys of the screen at hand, each with its key's name in
+// scripts, and the pad's highlight.
+void showKeys(const Touch& touch) {
+    pageClearKeys();
+    for (const ScreenKey& key : touch.targets().keys) {
+        pageAddKey(key.label.c_str(), keyName(key.key).c_str());
+    }
+    const auto highlighted = touch.highlighted();
+    pageShowKeys(highlighted ? static_cast<int>(*highlighted) : -1, touch.targets().takesText ? 1 : 0);
+}
+
+// What the page sent for a finger or a pad: "p" a tap, "b" an on-screen key, "g" a pad's button.
+std::optional<TouchInput> touchInput(char kind, std::string_view text) {
+    TouchInput input;
+    if (kind == 'p') {
+        const std::size_t space = text.find(' ');
+        const auto x = parseNumber(text.substr(0, space));
+        const auto y = space == std::string_view::npos ? std::nullopt : parseNumber(text.substr(space + 1));
+        if (!x || !y) return std::nullopt;
+        input.x = static_cast<int>(*x);
+        input.y = static_cast<int>(*y);
+        return input;
+    }
+    if (kind == 'b') {
+        input.kind = TouchInput::Kind::press;
+        input.label = std::string(text);
+        return input;
+    }
+    const auto button = padButtonNamed(text);
+    if (kind != 'g' || !button) return std::nullopt;
+    input.kind = TouchInput::Kind::pad;
+    input.button = *button;
+    return input;
 }
 
 // The screen on the canvas, in the window's colours.
@@ -97,6 +139,7 @@ private:
     void keepUp(Machine& machine);  // the screen and the sound as far as real time has come
     // At once (`now`) when the game has nothing more to show until a key.
     void present(const Display& display, bool now);
+    void showTargets(const Touch& touch);  // when they have changed
     void askTest();
     void hold(Machine& machine, ProgramTime at);
 
@@ -104,6 +147,7 @@ private:
     ClockAnchor anchor_;
     Canvas canvas_;
     std::optional<std::uint64_t> shownChange_;
+    std::optional<std::uint64_t> shownTargets_;
     ProgramTime lastShown_ = 0;  // host time
     ProgramTime lastSlept_ = hostNow();
     std::optional<SoundQueue> sound_;
@@ -185,8 +229,10 @@ void WebBackend::pump(Machine& machine) {
         const std::string_view key(buffer + 1, static_cast<std::size_t>(length - 1));
         if (buffer[0] == 'k') {
             if (const NamedKey* named = findNamedKey(key)) machine.typeKey(named->key);
-        } else {
-            for (auto& typed : typeText(key).keys) machine.typeKey(std::move(typed));
+        } else if (buffer[0] == 't') {
+            machine.typeKeys(typeText(key).keys);
+        } else if (const auto input = touchInput(buffer[0], key)) {
+            machine.typeKeys(machine.touch().keysFor(*input));
         }
     }
 }
@@ -200,6 +246,7 @@ void WebBackend::sleepFor(Machine& machine, ProgramTime duration) {
 
 void WebBackend::keepUp(Machine& machine) {
     present(machine.display(), false);
+    showTargets(machine.touch());
     if (!sound_) return;
     const ProgramTime programNow = anchor_.programFor(hostNow());
     const bool play = sound_->shouldPlay(machine.speaker(), programNow);
@@ -213,6 +260,12 @@ void WebBackend::keepUp(Machine& machine) {
         }
     }
     machine.speaker().forget(programNow - speakerMemory);
+}
+
+void WebBackend::showTargets(const Touch& touch) {
+    if (touch.changeCount() == shownTargets_) return;
+    showKeys(touch);
+    shownTargets_ = touch.changeCount();
 }
 
 void WebBackend::present(const Display& display, bool now) {
@@ -238,6 +291,7 @@ void WebBackend::hold(Machine& machine, ProgramTime at) {
         yieldToPage(milliseconds(5));
         pump(machine);
         present(machine.display(), false);
+        showTargets(machine.touch());
         if (!told && shownChange_ == machine.display().changeCount()) {
             pageTestHeld(toSeconds(at));
             told = true;
@@ -282,15 +336,17 @@ int runWeb(const Machine::Options& options, bool paced, const std::function<void
     pageSayNotice("");
     WebBackend backend(paced, pageSampleRate());
     Machine machine(backend, options);
+    int status = 0;
     try {
         game(machine);
     } catch (const ProgramExit& exit) {
-        return exit.status;
+        status = exit.status;
     } catch (const std::runtime_error& error) {
         showNotice({"quatro:", error.what()});
-        return 1;
+        status = 1;
     }
-    return 0;
+    showKeys(Touch{});  // the game is over: none of its keys is left to press
+    return status;
 }
 
 }  // namespace quatro

@@ -51,22 +51,37 @@ export function readPng(file) {
 
 // A walk is a list of steps: let the program run `wait` seconds, take the
 // screen `shot`, then type. A key is typed text (through the page's text
-// field), a named key (a key event), or a character composed the way a dead
-// key makes it.
+// field), a named key (a key event), a character composed the way a dead
+// key makes it, or text as a phone's keyboard types it (composed word by
+// word); or a tap on the screen's pixel (x, y), or a press of the on-screen
+// key of that label, whose data-key names its key in scripts.
 export const text = (characters) => ({ text: characters });
 export const press = (name) => ({ press: name });
 export const composed = (dead, character) => ({ dead, character });
+export const phoneText = (words) => ({ phone: words });
+export const tap = (x, y) => ({ tap: [x, y] });
+export const screenKey = (label, key) => ({ label, key });
 
 // The browser's key names and the script's.
 const scriptNames = { Enter: 'Return', Escape: 'Esc', Space: 'Space', Backspace: 'Backspace' };
-const scriptKeys = (keys) => keys.map((key) => key.press ? `{${scriptNames[key.press]}}`
-                                          : (key.text ?? key.character).replaceAll('{', '{{')).join('');
+const scriptKey = (key) => key.press ? `{${scriptNames[key.press]}}`
+                                     : (key.text ?? key.character ?? key.phone).replaceAll('{', '{{');
+// A step's keys as script lines: the typed ones together, each tap and press on its own.
+function scriptLines(keys) {
+  const lines = [];
+  for (const key of keys) {
+    if (key.tap) lines.push(`tap ${key.tap[0]} ${key.tap[1]}`);
+    else if (key.label) lines.push(`press ${key.label}`);
+    else if (lines.length && lines.at(-1).startsWith('keys ')) lines[lines.length - 1] += scriptKey(key);
+    else lines.push(`keys ${scriptKey(key)}`);
+  }
+  return lines;
+}
 
 // The headless program's shots of the walk's steps, made in `dir`, each of
 // which must differ from the one before or the walk tests nothing.
 export function headlessShots(quatro, dir, walk, startTime) {
-  const lines = walk.flatMap((step) => [`wait ${step.wait}`, `shot ${step.shot}.png`,
-                                        ...(step.keys.length ? [`keys ${scriptKeys(step.keys)}`] : [])]);
+  const lines = walk.flatMap((step) => [`wait ${step.wait}`, `shot ${step.shot}.png`, ...scriptLines(step.keys)]);
   writeFileSync(join(dir, 'walk.txt'), lines.join('\n') + '\n');
   execFileSync(resolve(quatro), ['--headless', '--script', 'walk.txt', '--time', startTime], { cwd: dir });
   const shots = walk.map((step) => readPng(join(dir, `${step.shot}.png`)));
@@ -84,16 +99,18 @@ export function collectErrors(page) {
   return errors;
 }
 
-// Starts the loaded page with a key, the program held where the walk's first wait ends.
-export async function startPage(page, walk) {
+// Starts the loaded page with a key (or as `begin` does), the program held
+// where the walk's first wait ends.
+export async function startPage(page, walk, begin = (page) => page.keyboard.press('Enter')) {
   await page.waitForFunction(() => quatroPage.state === 'waiting');
   await page.evaluate((seconds) => quatroPage.testWait(seconds), walk[0].wait);
-  await page.keyboard.press('Enter');
+  await begin(page);
 }
 
 // Follows the walk on the started page: at each step the canvas must equal
-// the headless shot. Returns what differed.
-export async function walkScreens(page, walk, shots) {
+// the headless shot, and `atEachScreen(step)` may look at the page and
+// return what is wrong there. Returns what differed.
+export async function walkScreens(page, walk, shots, atEachScreen = async () => []) {
   const cdp = await page.context().newCDPSession(page);
   const differences = [];
   for (const [i, step] of walk.entries()) {
@@ -101,6 +118,7 @@ export async function walkScreens(page, walk, shots) {
     const difference = firstDifference(await canvasPixels(page), shots[i]);
     if (difference) differences.push(`${step.shot}: ${difference}`);
     else console.log(`${step.shot}: the canvas equals the headless shot`);
+    differences.push(...(await atEachScreen(step)).map((problem) => `${step.shot}: ${problem}`));
     await typeKeys(page, cdp, step.keys);
     if (i + 1 < walk.length) await page.evaluate((seconds) => quatroPage.testWait(seconds), walk[i + 1].wait);
   }
@@ -113,11 +131,35 @@ async function typeKeys(page, cdp, keys) {
       await page.keyboard.press(key.press === 'Space' ? ' ' : key.press);
     } else if (key.text) {
       await page.keyboard.type(key.text);
+    } else if (key.phone) {
+      // As a phone's keyboard does: the word composed letter by letter, then committed.
+      for (let length = 1; length <= [...key.phone].length; ++length) {
+        const word = [...key.phone].slice(0, length).join('');
+        await cdp.send('Input.imeSetComposition', { text: word, selectionStart: length, selectionEnd: length });
+      }
+      await cdp.send('Input.insertText', { text: key.phone });
+    } else if (key.tap) {
+      const point = await screenPoint(page, ...key.tap);
+      await page.touchscreen.tap(point.x, point.y);
+    } else if (key.label) {
+      const button = page.locator(`#keys button[data-key="${key.key}"]`);
+      const label = await button.textContent({ timeout: 5000 });
+      if (label !== key.label) throw new Error(`the on-screen key ${key.key} says ${label}, not ${key.label}`);
+      await button.tap();
     } else {
       await cdp.send('Input.imeSetComposition', { text: key.dead, selectionStart: 1, selectionEnd: 1 });
       await cdp.send('Input.insertText', { text: key.character });
     }
   }
+}
+
+// Where the screen's pixel (x, y) lies on the page, at the pixel's centre.
+export async function screenPoint(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return { x: box.left + (x + 0.5) * box.width / canvas.width, y: box.top + (y + 0.5) * box.height / canvas.height };
+  }, [x, y]);
 }
 
 async function canvasPixels(page) {
