@@ -1,7 +1,11 @@
 #include "app/command_line.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
 
 namespace quatro {
 
@@ -120,6 +124,18 @@ std::optional<int> answerStandardOptions(const Arguments& arguments, std::string
 int usageError(std::string_view command, std::string_view problem, std::ostream& err) {
     err << command << ": " << problem << "\nTry '" << command << " --help' for more information.\n";
     return 2;
+}
+
+int closeStandardOutput(std::string_view command, int status, std::ostream& err) {
+    // std::cout keeps no buffer of its own: what it holds is in stdout's, which fclose writes.
+    const bool failedBefore = std::cout.fail() || std::ferror(stdout) != 0;
+    errno = 0;
+    const bool failedNow = std::fclose(stdout) != 0;
+    if (!failedBefore && !failedNow) return status;
+    // The reason of an earlier failure is gone; a failure now gives its own.
+    err << command << ": write error" << (failedNow && errno != 0 ? std::string(": ") + std::strerror(errno) : "")
+        << '\n';
+    return status == 0 ? 1 : status;
 }
 
 std::optional<int> wholeNumber(std::string_view text, int low, int high) {

@@ -1,10 +1,13 @@
 #include "platform/display/picture_file.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "platform/display/pixel_packing.hpp"
+#include "platform/files/output_file.hpp"
 
 namespace quatro {
 
@@ -74,14 +77,25 @@ void decodePicture(const std::vector<std::uint8_t>& bytes, Display& display, con
 
 void savePicture(const Display& display, const std::filesystem::path& file) {
     const std::vector<std::uint8_t> bytes = encodePicture(display);
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw PictureError(file.string() + ": cannot be written");
+    try {
+        OutputFile out(file, "the picture");
+        out.write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        out.commit();
+    } catch (const OutputError& error) {
+        throw PictureError(error.what());
+    }
 }
 
 void loadPicture(const std::filesystem::path& file, Display& display) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) throw PictureError(file.string() + ": no such picture file");
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        throw PictureError(file.string() + ": no such picture file");
+    }
+    if (error) throw PictureError(file.string() + ": cannot be read: " + error.message());
+    // A directory, a pipe or a device is no saved screen, and a pipe would hold the program up.
+    if (status.type() != std::filesystem::file_type::regular)
+        throw PictureError(file.string() + ": not a regular file");
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (!error && size > largestFile) {
         throw PictureError(file.string() + ": too large for a saved screen (" + std::to_string(size) +
@@ -89,9 +103,14 @@ void loadPicture(const std::filesystem::path& file, Display& display) {
     }
     // The header and the screen's memory are all there is to read.
     std::vector<std::uint8_t> bytes(headerSize + memorySize);
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        throw PictureError(file.string() + ": cannot be read" +
+                           (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    }
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad() || !in.is_open() || error) throw PictureError(file.string() + ": cannot be read");
+    if (in.bad() || error) throw PictureError(file.string() + ": cannot be read");
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     decodePicture(bytes, display, file.string());
 }

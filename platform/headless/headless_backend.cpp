@@ -8,6 +8,7 @@
 #include "platform/capture/png_file.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/headless/wav_file.hpp"
+#include "platform/signals/stop_signals.hpp"
 #include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
@@ -65,21 +66,25 @@ void SoundRecording::finish(const Speaker& speaker, ProgramTime end) {
     writer_.finish();
 }
 
-HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out,
-                                 const std::filesystem::path& audioFile)
-    : commands_(std::move(commands)), out_(out) {
-    if (audioFile.empty()) return;
+HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out)
+    : commands_(std::move(commands)), out_(out) {}
+
+void HeadlessBackend::recordSound(const std::filesystem::path& audioFile) {
     // The run ends within an operation of its last wait.
     ProgramTime waits = 0;
     for (const ScriptCommand& command : commands_) waits += command.duration;
     recording_.emplace(audioFile, waits);
 }
 
-ProgramTime HeadlessBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
-    // Nobody is there to type: a wait for a key lasts to the end of the script's wait.
-    if (untilKey) now = std::max(now, deadline_);
+void HeadlessBackend::keepPace(Machine& machine, ProgramTime now) {
+    stopIfSignalled();
     keepUp(machine.speaker(), now);
     runDue(machine, now);
+}
+
+ProgramTime HeadlessBackend::waitForKey(Machine& machine, ProgramTime now) {
+    now = std::max(now, deadline_);
+    keepPace(machine, now);
     return now;
 }
 
@@ -147,12 +152,14 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText, con
     Machine::Options machineOptions = options.machine;
     if (script.startTimeOfDay && !options.startTimeFixed) machineOptions.startTimeOfDay = *script.startTimeOfDay;
     try {
-        HeadlessBackend backend(std::move(script.commands), out, options.audioFile);
+        HeadlessBackend backend(std::move(script.commands), out);
         Machine machine(backend, machineOptions);
+        if (options.check) options.check(machine);
+        if (!options.audioFile.empty()) backend.recordSound(options.audioFile);
         int status = 0;
         try {
             // The commands before the first wait act before the game starts.
-            backend.wait(machine, 0, false);
+            backend.keepPace(machine, 0);
             game(machine);
             backend.finish(machine);
         } catch (const ProgramExit& exit) {

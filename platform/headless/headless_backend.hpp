@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/display/display.hpp"
-#include "platform/script/script.hpp"
 #include "platform/headless/wav_file.hpp"
 #include "platform/machine/backend.hpp"
 #include "platform/machine/machine.hpp"
+#include "platform/script/script.hpp"
 #include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
@@ -20,6 +20,9 @@ namespace quatro {
 struct HeadlessOptions {
     Machine::Options machine;
     std::filesystem::path audioFile;  // empty: no WAV file
+    // What can stop the game before it starts (its pictures): run on the
+    // machine before any file is opened. Throws std::runtime_error.
+    std::function<void(Machine&)> check;
     // The start time was given (--time): a script's time line does not change it.
     bool startTimeFixed = false;
 };
@@ -61,12 +64,15 @@ private:
 // the waits before it (within the one operation that passes it).
 class HeadlessBackend : public Backend {
 public:
-    // With an audio file, records the sound to it (see SoundRecording).
-    HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out,
-                    const std::filesystem::path& audioFile = {});
+    HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out);
 
-    // Throws ProgramExit{0} when the script has ended.
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
+    // Records the sound from here on to the file (see SoundRecording).
+    void recordSound(const std::filesystem::path& audioFile);
+    // Each throws ProgramExit{0} when the script has ended, or as
+    // stopIfSignalled does when the program is asked to stop.
+    void keepPace(Machine& machine, ProgramTime now) override;
+    // Nobody is there to type: lasts to the end of the script's wait.
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override;
     // Once the game has ended itself: the rest of the script's shots and text
     // grids, of the final screen; waits and keys have nothing left to act on.
     void finish(const Machine& machine);
@@ -94,10 +100,11 @@ private:
 
 // Runs `game` on a headless machine under the script. Returns the exit
 // status: 0 when the script or the game has ended, 2 (with a message naming
-// the line, and nothing run) when the script has a bad line, or the status of
-// a ProgramExit thrown by the game; 1 with its message when a picture cannot
-// be read or written, or the sound file cannot be written or would be too
-// long (nothing run; a sound file begun is removed).
+// the line, and nothing run) when the script has a bad line, 128 + n when
+// signal n stopped it (its sound file finished), or the status of a
+// ProgramExit thrown by the game; 1 with its message when the check fails,
+// a picture cannot be read or written, or the sound file cannot be written
+// or would be too long (only the sound file's temporary one is removed).
 int runHeadless(const HeadlessOptions& options, std::string_view scriptText, const std::function<void(Machine&)>& game,
                 std::ostream& out, std::ostream& err);
 

@@ -53,8 +53,8 @@ std::optional<double> parseNumber(std::string_view text) {
     const std::string canonical = digits + "e" + std::to_string(scale);
     errno = 0;
     const double value = std::strtod(canonical.c_str(), nullptr);
-    // Out of range: too large, or too small to be anything but zero.
-    if (errno == ERANGE && (value == 0 || std::isinf(value))) return std::nullopt;
+    // Too large; one too small for a double is its nearest, zero.
+    if (errno == ERANGE && std::isinf(value)) return std::nullopt;
     return value;
 }
 

@@ -3,12 +3,20 @@
 #include <SDL.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quatro {
 
+// SDL's key for each named key, by its script name.
+struct SdlNamedKey {
+    SDL_Keycode code;
+    std::string_view name;
+};
+const std::vector<SdlNamedKey>& sdlNamedKeys();
+
 // The key that a key press without a character gives ("" for none): the
-// named keys by SDL's names for them, keypad Enter as Return.
+// named keys, keypad Enter as Return.
 std::string keyForKeyPress(SDL_Keycode keycode);
 
 // The keys that the characters of a text event give, through the code page.

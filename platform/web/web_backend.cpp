@@ -1,4 +1,5 @@
 #include "platform/web/web_backend.hpp"
+#include "platform/web/notice.hpp"
 
 #include <emscripten.h>
 
@@ -6,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
-#include "platform/clock/clock_anchor.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/display/display.hpp"
 #include "platform/display/palette.hpp"
@@ -17,7 +18,9 @@
 #include "platform/keyboard/typed_text.hpp"
 #include "platform/machine/backend.hpp"
 #include "platform/numbers/number_text.hpp"
+#include "platform/pacing/pacer.hpp"
 #include "platform/touch/touch.hpp"
+#include "platform/web/browser_keys.hpp"
 #include "platform/web/sound_queue.hpp"
 
 namespace quatro {
@@ -29,30 +32,37 @@ namespace {
 // clang-format off
 EM_JS(void, pageShowScreen, (const std::uint8_t* rgba, int width, int height),
       { quatroPage.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
-// The next input into `buffer`: "k" and a key's name, "t" and a typed
-// character, "p" and a tap's "X Y" in the screen's pixels, "b" and the label
-// of an on-screen key, or "g" and a pad's button; 0 when none is waiting.
+// Tells the page the browser's keys that are named keys, one a line.
+EM_JS(void, pageNameKeys, (const char* keys), { quatroPage.nameKeys(UTF8ToString(keys)); });
+// The next input into `buffer`: "k" and a named key's browser `key`, "t"
+// and a typed character, "p" and a tap's "X Y" in the screen's pixels, "b"
+// and the label of an on-screen key, or "g" and a pad's button; 0 when none
+// is waiting.
 EM_JS(int, pageTakeKey, (char* buffer, int size), {
     const key = quatroPage.takeKey();
     return key === undefined ? 0 : stringToUTF8(key, buffer, size);
 });
-// What the canvas shows, for assistive technology; empty while the game shows.
-EM_JS(void, pageSayNotice, (const char* text), { quatroPage.sayNotice(UTF8ToString(text)); });
+// The screen's on-screen keys, one by one, then the pad's highlight (-1 for
+// none) and whether a name is typed (the device's own keyboard is wanted).
 EM_JS(void, pageClearKeys, (), { quatroPage.clearKeys(); });
 EM_JS(void, pageAddKey, (const char* label, const char* name),
       { quatroPage.addKey(UTF8ToString(label), UTF8ToString(name)); });
 EM_JS(void, pageShowKeys, (int highlight, int text), { quatroPage.showKeys(highlight, text !== 0); });
+// What the canvas shows, for assistive technology; empty while the game shows.
+EM_JS(void, pageSayNotice, (const char* text), { quatroPage.sayNotice(UTF8ToString(text)); });
+EM_JS(int, pageTouchPossible, (), { return quatroPage.touchPossible() ? 1 : 0; });
 EM_JS(void, pageAwaitStart, (), { quatroPage.awaitStart(); });
 EM_JS(int, pageStarted, (), { return quatroPage.takeStart() ? 1 : 0; });
 EM_JS(int, pageSampleRate, (), { return quatroPage.sampleRate(); });
-EM_JS(int, pageTouchPossible, (), { return quatroPage.touchPossible() ? 1 : 0; });
 // The audio context's clock in frames; -1 while it does not run.
 EM_JS(double, pageAudioFrame, (), { return quatroPage.audioFrame(); });
 // Lets the audio context rest, or has it run again.
 EM_JS(void, pagePlaySound, (int on), { quatroPage.playSound(on !== 0); });
 EM_JS(void, pageQueueSound, (const std::int16_t* samples, int count, double startFrame),
       { quatroPage.queueSound(HEAP16.subarray(samples >> 1, (samples >> 1) + count), startFrame); });
-// A test's next wait in seconds, or -1; and whether the program holds for it.
+// Whether a browser test drives the page; its next wait in seconds, or -1;
+// and whether the program holds for it.
+EM_JS(int, pageUnderTest, (), { return quatroPage.underTest ? 1 : 0; });
 EM_JS(double, pageTestWait, (), { return quatroPage.takeTestWait(); });
 EM_JS(void, pageTestHeld, (double programSeconds), { quatroPage.setTestHeld(programSeconds); });
 // The program sleeps `ms`, the page running meanwhile; less when the page
@@ -75,9 +85,7 @@ void yieldToPage(ProgramTime duration) {
 // scripts, and the pad's highlight.
 void showKeys(const Touch& touch) {
     pageClearKeys();
-    for (const ScreenKey& key : touch.targets().keys) {
-        pageAddKey(key.label.c_str(), keyName(key.key).c_str());
-    }
+    for (const ScreenKey& key : touch.targets().keys) pageAddKey(key.label.c_str(), keyName(key.key).c_str());
     const auto highlighted = touch.highlighted();
     pageShowKeys(highlighted ? static_cast<int>(*highlighted) : -1, touch.targets().takesText ? 1 : 0);
 }
@@ -126,129 +134,74 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
-class WebBackend : public Backend {
+// The one wait on the page, paced by the pacer. The page has no thread of
+// its own for the sound: each wake queues the next block.
+class WebBackend : public Backend, private PacedHost {
 public:
     WebBackend(bool paced, int sampleRate);
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
-    ProgramTime waitIdle(Machine& machine, ProgramTime now) override;
 
-private:
-    ProgramTime settle(Machine& machine, ProgramTime now, ProgramTime reached);
-    void pump(Machine& machine);
-    void sleepFor(Machine& machine, ProgramTime duration);
-    void keepUp(Machine& machine);  // the screen and the sound as far as real time has come
+    void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
+    ProgramTime waitIdle(Machine& machine, ProgramTime now) override { return pacer_.waitIdle(machine, now); }
+    void observe(Pacer::Observer* observer) { pacer_.observe(observer); }
+
     // At once (`now`) when the game has nothing more to show until a key.
     void present(const Display& display, bool now);
-    void showTargets(const Touch& touch);  // when they have changed
-    void askTest();
-    void hold(Machine& machine, ProgramTime at);
+    bool shows(const Display& display) const { return shownChange_ == display.changeCount(); }
+    // The screen's on-screen keys, when they have changed.
+    void showTargets(const Touch& touch);
+    // Gives the page its turn for `duration`, then takes in its keys.
+    void yieldFor(ProgramTime duration);
 
-    bool paced_;
-    ClockAnchor anchor_;
+private:
+    // The host's hooks.
+    void pump() override;
+    void sleepUntil(ProgramTime until) override { yieldFor(until - now()); }
+    void keepUp(Machine& machine, bool presentNow) override;
+    ProgramTime busySleep(const Machine&) const override { return wakeInterval; }
+    ProgramTime idleSleep(const Machine& machine, ProgramTime from) const override;
+
     Canvas canvas_;
     std::optional<std::uint64_t> shownChange_;
     std::optional<std::uint64_t> shownTargets_;
     ProgramTime lastShown_ = 0;  // host time
     ProgramTime lastSlept_ = hostNow();
     std::optional<SoundQueue> sound_;
-    // A test's hold: where the wait it asked for ends, and where the last one ended.
-    std::optional<ProgramTime> holdAt_;
-    ProgramTime heldAt_ = 0;
+    Pacer pacer_;
 };
 
-WebBackend::WebBackend(bool paced, int sampleRate) : paced_(paced) {
+WebBackend::WebBackend(bool paced, int sampleRate) : pacer_(*this, paced) {
     if (sampleRate > 0) sound_.emplace(sampleRate);
-    anchor_.set(0, hostNow());
 }
 
-ProgramTime WebBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
-    pump(machine);
-    ProgramTime reached = now;
-    if (untilKey) {
-        // Time passes with real time, so that background music plays out.
-        if (machine.keyboard().empty()) sleepFor(machine, wakeInterval);
-        reached = std::max(now, anchor_.programFor(hostNow()));
-    } else if (paced_) {
-        // Real time catches up with the clock of work.
-        for (ProgramTime ahead; (ahead = anchor_.untilReached(now, hostNow())) > 0;) {
-            sleepFor(machine, std::min(ahead, wakeInterval));
-        }
-    } else {
-        anchor_.set(now, hostNow());
-    }
-    return settle(machine, now, reached);
-}
-
-// Nothing the game does until a key can show or sound: as in the window, the
-// wait sleeps until the page has something (a key, a test's wait), the next
-// change of the sound, or the idle wake, and returns the program time then
-// reached, never past the moment it woke for; the machine counts the polls
-// that fit. While there is sound to queue it wakes as often as a paced wait.
-// It stops short of a test's hold, for the poll that reaches it to make, as
-// when the polls run one by one.
-ProgramTime WebBackend::waitIdle(Machine& machine, ProgramTime now) {
-    if (!paced_) return wait(machine, now, false);
-    pump(machine);
-    anchor_.dropLag(now, hostNow());
-    askTest();
-    present(machine.display(), true);
-    ProgramTime reached = now;
-    if (machine.keyboard().empty()) {
-        // What changes by `now` the next poll sees anyway.
-        const ProgramTime from = std::max(now, anchor_.programFor(hostNow()));
-        ProgramTime wake = from + idleWake;
-        if (const auto change = machine.speaker().nextChange(from)) wake = std::min(wake, *change);
-        // Until the sound has been queued to its end, and its fading with it.
-        if (sound_ && machine.speaker().scheduledUntil() + SoundQueue::delay > from) {
-            wake = std::min(wake, from + wakeInterval);
-        }
-        if (holdAt_) wake = std::min(wake, *holdAt_ - 1);
-        sleepFor(machine, anchor_.hostFor(wake) - hostNow());
-        reached = std::max(now, std::min(anchor_.programFor(hostNow()), wake));
-    }
-    return settle(machine, now, reached);
-}
-
-// How every wait ends: a test's hold, the page's turn, the screen and the sound.
-ProgramTime WebBackend::settle(Machine& machine, ProgramTime now, ProgramTime reached) {
-    askTest();
-    // A test's hold, where a script's wait would end: a wait for a key lasts until there.
-    while (holdAt_ && reached >= *holdAt_) {
-        reached = std::max(now, *holdAt_);
-        hold(machine, reached);
-    }
-    // However busy the program, the page has its turn once a frame.
-    if (hostNow() - lastSlept_ >= frameInterval) sleepFor(machine, 0);
-    keepUp(machine);
-    return reached;
-}
-
-void WebBackend::pump(Machine& machine) {
+void WebBackend::pump() {
     char buffer[32];
     for (int length; (length = pageTakeKey(buffer, sizeof buffer)) > 0;) {
         const std::string_view key(buffer + 1, static_cast<std::size_t>(length - 1));
         if (buffer[0] == 'k') {
-            if (const NamedKey* named = findNamedKey(key)) machine.typeKey(named->key);
+            if (const NamedKey* named = namedKeyForBrowserKey(key)) pacer_.arrive(named->key);
         } else if (buffer[0] == 't') {
-            machine.typeKeys(typeText(key).keys);
-        } else if (const auto input = touchInput(buffer[0], key)) {
-            machine.typeKeys(machine.touch().keysFor(*input));
+            for (auto& typed : typeText(key).keys) pacer_.arrive(std::move(typed));
+        } else if (auto input = touchInput(buffer[0], key)) {
+            pacer_.arrive(std::move(*input));
         }
     }
 }
 
-void WebBackend::sleepFor(Machine& machine, ProgramTime duration) {
-    keepUp(machine);
+void WebBackend::yieldFor(ProgramTime duration) {
     yieldToPage(duration);
     lastSlept_ = hostNow();
-    pump(machine);
+    pump();
 }
 
-void WebBackend::keepUp(Machine& machine) {
-    present(machine.display(), false);
+// The screen and the sound as far as real time has come.
+void WebBackend::keepUp(Machine& machine, bool presentNow) {
+    // However busy the program, the page has its turn once a frame.
+    if (hostNow() - lastSlept_ >= frameInterval) yieldFor(0);
+    present(machine.display(), presentNow);
     showTargets(machine.touch());
     if (!sound_) return;
-    const ProgramTime programNow = anchor_.programFor(hostNow());
+    const ProgramTime programNow = pacer_.clock().programFor(hostNow());
     const bool play = sound_->shouldPlay(machine.speaker(), programNow);
     pagePlaySound(play ? 1 : 0);
     // The context's clock, which stands still while it rests or resumes.
@@ -262,6 +215,11 @@ void WebBackend::keepUp(Machine& machine) {
     machine.speaker().forget(programNow - speakerMemory);
 }
 
+// Until the sound has been queued to its end, and its fading with it.
+ProgramTime WebBackend::idleSleep(const Machine& machine, ProgramTime from) const {
+    return sound_ && machine.speaker().scheduledUntil() + SoundQueue::delay > from ? wakeInterval : idleWake;
+}
+
 void WebBackend::showTargets(const Touch& touch) {
     if (touch.changeCount() == shownTargets_) return;
     showKeys(touch);
@@ -270,54 +228,76 @@ void WebBackend::showTargets(const Touch& touch) {
 
 void WebBackend::present(const Display& display, bool now) {
     const ProgramTime host = hostNow();
-    if (display.changeCount() == shownChange_ || (!now && host - lastShown_ < frameInterval)) return;
+    if (shows(display) || (!now && host - lastShown_ < frameInterval)) return;
     canvas_.show(display);
     shownChange_ = display.changeCount();
     lastShown_ = host;
 }
 
-void WebBackend::askTest() {
-    if (holdAt_) return;
-    const double seconds = pageTestWait();
-    if (seconds >= 0) holdAt_ = heldAt_ + fromSeconds(seconds);
-}
+// The browser test's holds: the program stops where a script's wait would
+// end, the test sees the screen of that moment, types, and asks for its next
+// wait (quatroPage.testWait).
+class TestHolds : public Pacer::Observer {
+public:
+    explicit TestHolds(WebBackend& page) : page_(page) {}
 
-// The test sees the screen of that moment, types, and asks for its next wait.
-void WebBackend::hold(Machine& machine, ProgramTime at) {
-    heldAt_ = at;
-    holdAt_.reset();
-    bool told = false;
-    while (!holdAt_) {
-        yieldToPage(milliseconds(5));
-        pump(machine);
-        present(machine.display(), false);
-        showTargets(machine.touch());
-        if (!told && shownChange_ == machine.display().changeCount()) {
-            pageTestHeld(toSeconds(at));
-            told = true;
-        }
-        askTest();
+    // Short of the hold, for the wait that reaches it to make, as when the polls run one by one.
+    std::optional<ProgramTime> sleepLimit() override {
+        ask();
+        return holdAt_ ? std::optional(*holdAt_ - 1) : std::nullopt;
     }
-    pageTestHeld(-1);
-    anchor_.set(at, hostNow());
-    lastSlept_ = hostNow();
-}
+    // A wait for a key lasts until the hold.
+    std::optional<ProgramTime> hold(Machine& machine, ProgramTime now, ProgramTime reached) override {
+        ask();
+        std::optional<ProgramTime> held;
+        while (holdAt_ && reached >= *holdAt_) {
+            reached = std::max(now, *holdAt_);
+            holdUntilAsked(machine, reached);
+            held = reached;
+        }
+        return held;
+    }
+
+private:
+    void ask() {
+        if (holdAt_) return;
+        const double seconds = pageTestWait();
+        if (seconds >= 0) holdAt_ = heldAt_ + fromSeconds(seconds);
+    }
+    void holdUntilAsked(Machine& machine, ProgramTime at) {
+        heldAt_ = at;
+        holdAt_.reset();
+        bool told = false;
+        while (!holdAt_) {
+            page_.yieldFor(milliseconds(5));
+            page_.present(machine.display(), false);
+            page_.showTargets(machine.touch());
+            if (!told && page_.shows(machine.display())) {
+                pageTestHeld(toSeconds(at));
+                told = true;
+            }
+            ask();
+        }
+        pageTestHeld(-1);
+    }
+
+    WebBackend& page_;
+    std::optional<ProgramTime> holdAt_;  // where the wait the test asked for ends
+    ProgramTime heldAt_ = 0;             // where the last one ended
+};
 
 }  // namespace
 
 void showNotice(const std::vector<std::string>& lines) {
-    std::vector<std::string> texts;
-    for (const std::string& line : lines) texts.push_back(utf8ToCp860(line));
     Display display;
-    if (std::any_of(texts.begin(), texts.end(),
-                    [&](const std::string& text) { return std::ssize(text) > display.textColumns(); })) {
-        display.setScreenMode(2);
-    }
-    int row = 13 - static_cast<int>(lines.size());
-    for (const std::string& text : texts) {
-        display.locateCursor(row, 1 + std::max(0, display.textColumns() - static_cast<int>(text.size())) / 2);
+    std::vector<std::string> paragraphs;
+    for (const std::string& line : lines) paragraphs.push_back(utf8ToCp860(line));
+    // Within the edge columns, which would wrap the row.
+    const std::vector<std::string> rows = noticeRows(paragraphs, static_cast<std::size_t>(display.textColumns() - 2));
+    int row = 13 - static_cast<int>(rows.size()) / 2;
+    for (const std::string& text : rows) {
+        display.locateCursor(row++, 1 + (display.textColumns() - static_cast<int>(text.size())) / 2);
         display.printText(text, false);
-        row += 2;
     }
     Canvas().show(display);
     std::string said;
@@ -328,6 +308,9 @@ void showNotice(const std::vector<std::string>& lines) {
 bool touchPossible() { return pageTouchPossible() != 0; }
 
 void waitForStart() {
+    std::string keys;
+    for (const BrowserNamedKey& named : browserNamedKeys()) keys.append(named.browserKey).append("\n");
+    pageNameKeys(keys.c_str());
     pageAwaitStart();
     while (pageStarted() == 0) yieldToPage(idleWake);
 }
@@ -335,6 +318,8 @@ void waitForStart() {
 int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {
     pageSayNotice("");
     WebBackend backend(paced, pageSampleRate());
+    TestHolds holds(backend);
+    if (pageUnderTest()) backend.observe(&holds);
     Machine machine(backend, options);
     int status = 0;
     try {
@@ -342,7 +327,7 @@ int runWeb(const Machine::Options& options, bool paced, const std::function<void
     } catch (const ProgramExit& exit) {
         status = exit.status;
     } catch (const std::runtime_error& error) {
-        showNotice({"quatro:", error.what()});
+        showNotice({"QUATRO EM LINHA", error.what()});
         status = 1;
     }
     showKeys(Touch{});  // the game is over: none of its keys is left to press

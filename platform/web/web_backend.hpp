@@ -9,10 +9,12 @@
 namespace quatro {
 
 // The game in a browser page (page.html): the screen on its canvas, keys
-// from its text field and key events, the speaker through its audio context.
+// from its text field and key events, the screen's targets as on-screen keys
+// beside it, taps on it and gamepads, the speaker through its audio context.
 
-// Lines of text (UTF-8) centred on the canvas in the game's font: the page's
-// own screens around the game, in the wide mode when a line needs it.
+// Paragraphs of text (UTF-8) centred on the canvas in the game's font, each
+// broken into rows at its spaces (see noticeRows): the page's own screens
+// around the game.
 void showNotice(const std::vector<std::string>& lines);
 
 // Whether the device has a touch screen, so that the page may be played by touch.

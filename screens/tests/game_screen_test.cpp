@@ -43,12 +43,17 @@ class PersonBackend : public Backend {
 public:
     std::function<void(Machine&)> onKeyWait;
 
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override {
-        if (now > fromSeconds(3600)) throw ProgramExit{1};
-        if (!untilKey) return now;
+    void keepPace(Machine&, ProgramTime now) override { stopIfLost(now); }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override {
+        stopIfLost(now);
         if (onKeyWait) onKeyWait(machine);
         if (machine.keyboard().empty()) throw ProgramExit{0};
         return now + milliseconds(10);
+    }
+
+private:
+    static void stopIfLost(ProgramTime now) {
+        if (now > fromSeconds(3600)) throw ProgramExit{1};
     }
 };
 

@@ -16,7 +16,8 @@ using test_support::expectNotes;
 // Lets the program clock run as fast as it goes; nothing here waits for keys.
 class FreeRunning : public Backend {
 public:
-    ProgramTime wait(Machine&, ProgramTime now, bool) override { return now; }
+    void keepPace(Machine&, ProgramTime) override {}
+    ProgramTime waitForKey(Machine&, ProgramTime now) override { return now; }
 };
 
 Machine::Options startingAt(double timeOfDay) {

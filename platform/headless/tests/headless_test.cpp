@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 #include "platform/display/picture_file.hpp"
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/script/script.hpp"
+#include "platform/signals/stop_signals.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/png_reading.hpp"
 #include "testing/temporary_directory.hpp"
@@ -159,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"tap 10", "X from 0"}, BadLine{"tap 640 0", "639"}, BadLine{"tap 0 200", "199"},
                       BadLine{"tap -1 0", "X from 0"}, BadLine{"tap 1.5 2", "X from 0"},
                       BadLine{"tap 1 2 3", "X from 0"}, BadLine{"tap x 2", "X from 0"}, BadLine{"press", "label"},
-                      BadLine{"time 10:00:00", "before the other commands"}));
+                      BadLine{"time 10:00:00", "before the other commands"},
+                      BadLine{std::string("shot a\0b.png", 12), "a\\x00b.png"},
+                      BadLine{"shot a\x1b[2J.png", "without control characters"}));
 
 using quatro::test_support::fileBytes;
 using quatro::test_support::readPng;
@@ -184,6 +189,14 @@ TEST(ScriptLines, ReadTheSameWithTrailingBlanksCrlfAndAByteOrderMark) {
             EXPECT_EQ(commands[i].file, expected[i].file) << i;
         }
     }
+}
+
+// A wait too short for a double to tell from nothing is nothing.
+TEST(ScriptLines, ReadAWaitTooShortToTellFromNothingAsNothing) {
+    const auto commands = parseScript("wait 1e-400\nwait 0.0000000001e-300\n").commands;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].duration, 0);
+    EXPECT_EQ(commands[1].duration, 0);
 }
 
 // The program clock holds about 292 years of nanoseconds; a script's waits
@@ -219,6 +232,8 @@ TEST(ScriptLines, MessagesShowABadWordReadably) {
         {std::string(23, 'a') + "\xC3\xA7\xC3\xA7", "\"" + std::string(23, 'a') + "\xC3\xA7...\""},
         {std::string(1000, '\x84'), "unknown command \"\\x84\\x84\\x84\\x84\\x84\\x84...\""},
         {"\xC3(\xC2\x85", "unknown command \"\\xc3(\\xc2\\x85\""},
+        // A second byte-order mark, which shows as nothing.
+        {"\xEF\xBB\xBF\xEF\xBB\xBFwait 1", "unknown command \"\\xef\\xbb\\xbfwait\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -455,6 +470,47 @@ TEST_F(HeadlessRun, TheSpeakerForgetsWhatHasPlayed) {
             EXPECT_NE(wav.substr(wav.size() - 44100).find_first_not_of('\0'), std::string::npos);
         }
     }
+}
+
+// Asked to stop, the run ends at its next wait with 128 + the signal's
+// number, its sound file finished up to there and in place.
+TEST_F(HeadlessRun, AStopSignalEndsTheRunAtItsNextWaitWithItsSoundFinished) {
+    catchStopSignals();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        HeadlessOptions options;
+        options.audioFile = directory / "stopped.wav";
+        const auto game = [signal](Machine& m) {
+            m.playTone(440, 18.2);  // a second
+            std::raise(signal);
+            for (;;) m.pauseCount(1000);
+        };
+        EXPECT_EQ(runHeadless(options, "wait 100\n", game, out, err), 128 + signal);
+        const std::string wav = fileBytes(options.audioFile);
+        ASSERT_GT(wav.size(), 44u + 2u * 44100u);
+        EXPECT_LT(wav.size(), 44u + 2u * 44100u * 2u) << "stopped soon after";
+        EXPECT_EQ(test_support::littleEndian(wav, 4, 4), wav.size() - 8);
+        EXPECT_EQ(test_support::littleEndian(wav, 40, 4), wav.size() - 44);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+    }
+}
+
+// What can stop the game before it starts is checked before any file is
+// opened: nothing is written, and what was there stays.
+TEST_F(HeadlessRun, AFailedCheckOpensNoFile) {
+    std::ofstream(directory / "old.wav") << "precious";
+    HeadlessOptions options;
+    options.audioFile = directory / "old.wav";
+    options.check = [](Machine&) { throw PictureError("ECRAN2: too short"); };
+    bool ran = false;
+    const std::string script = "shot " + (directory / "first.png").string() + "\nwait 1\n";
+    EXPECT_EQ(runHeadless(
+                  options, script, [&](Machine&) { ran = true; }, out, err),
+              1);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(err.str(), "quatro: ECRAN2: too short\n");
+    EXPECT_EQ(fileBytes(directory / "old.wav"), "precious");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
 }
 
 TEST_F(HeadlessRun, AFileThatCannotBeWrittenEndsTheRunWithItsMessage) {

@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Counts the machine's waits; an idle wait lets `idleFor` of program time pass.
 class CountingBackend : public Backend {
 public:
-    ProgramTime wait(Machine&, ProgramTime now, bool) override {
+    void keepPace(Machine&, ProgramTime) override { ++waits; }
+    ProgramTime waitForKey(Machine&, ProgramTime now) override {
         ++waits;
         return now;
     }

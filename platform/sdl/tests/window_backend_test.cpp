@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/sdl/tests/sdl_events.hpp"
 #include "testing/current_directory.hpp"
 #include "testing/file_bytes.hpp"
+#include "testing/named_key_map.hpp"
 #include "testing/temporary_directory.hpp"
 
 namespace quatro {
@@ -162,6 +164,22 @@ TEST_F(WindowRun, ARecordingThatCannotBeWrittenEndsWithStatus1BeforeTheGame) {
     EXPECT_FALSE(gameRan);
 }
 
+// The pictures are checked before the recording opens: a bad one leaves what was there.
+TEST_F(WindowRun, AFailedCheckOpensNoRecording) {
+    const quatro::test_support::TemporaryDirectory directory;
+    std::ofstream(directory / "session.txt") << "precious";
+    WindowOptions options;
+    options.recordFile = directory / "session.txt";
+    options.check = [](Machine&) { throw PictureError("ECRAN2: too short"); };
+    bool gameRan = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runWindow(options, [&](Machine&) { gameRan = true; }), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quatro: ECRAN2: too short\n");
+    EXPECT_FALSE(gameRan);
+    EXPECT_EQ(quatro::test_support::fileBytes(directory / "session.txt"), "precious");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+}
+
 TEST_F(WindowRun, APictureErrorEndsWithStatus1) {
     EXPECT_EQ(runWindow({}, [](Machine&) { throw PictureError("ECRAN1: not found"); }), 1);
 }
@@ -246,6 +264,18 @@ TEST(Volume, ScalesTheSamplesAndMutes) {
     Volume volume(100);
     EXPECT_TRUE(volume.toggleMute());
     EXPECT_FALSE(volume.toggleMute());
+}
+
+TEST(SdlNamedKeys, MapEveryNamedKeyOnceEachFromItsOwnKey) {
+    std::vector<std::string_view> names;
+    std::vector<SDL_Keycode> codes;
+    for (const auto& [code, name] : sdlNamedKeys()) {
+        names.push_back(name);
+        codes.push_back(code);
+    }
+    quatro::test_support::expectEveryNamedKeyOnce(names);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end());
 }
 
 TEST(KeyForKeyPress, GivesCodesAndScanCodes) {
