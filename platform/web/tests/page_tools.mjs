@@ -53,14 +53,17 @@ export function readPng(file) {
 // screen `shot`, then type. A key is typed text (through the page's text
 // field), a named key (a key event), a character composed the way a dead
 // key makes it, or text as a phone's keyboard types it (composed word by
-// word); or a tap on the screen's pixel (x, y), or a press of the on-screen
-// key of that label, whose data-key names its key in scripts.
+// word); or a tap on the screen's pixel (x, y), a press of the on-screen
+// key of that label, whose data-key names its key in scripts, or a press of
+// a gamepad's button (see scriptedGamepad) with the keys, as a script writes
+// them, that it must type.
 export const text = (characters) => ({ text: characters });
 export const press = (name) => ({ press: name });
 export const composed = (dead, character) => ({ dead, character });
 export const phoneText = (words) => ({ phone: words });
 export const tap = (x, y) => ({ tap: [x, y] });
 export const screenKey = (label, key) => ({ label, key });
+export const padButton = (name, types) => ({ pad: name, types });
 
 // The browser's key names and the script's.
 const scriptNames = { Enter: 'Return', Escape: 'Esc', Space: 'Space', Backspace: 'Backspace' };
@@ -70,7 +73,9 @@ const scriptKey = (key) => key.press ? `{${scriptNames[key.press]}}`
 function scriptLines(keys) {
   const lines = [];
   for (const key of keys) {
-    if (key.tap) lines.push(`tap ${key.tap[0]} ${key.tap[1]}`);
+    if (key.pad !== undefined) {
+      if (key.types) lines.push(`keys ${key.types}`);
+    } else if (key.tap) lines.push(`tap ${key.tap[0]} ${key.tap[1]}`);
     else if (key.label) lines.push(`press ${key.label}`);
     else if (lines.length && lines.at(-1).startsWith('keys ')) lines[lines.length - 1] += scriptKey(key);
     else lines.push(`keys ${scriptKey(key)}`);
@@ -138,6 +143,8 @@ async function typeKeys(page, cdp, keys) {
         await cdp.send('Input.imeSetComposition', { text: word, selectionStart: length, selectionEnd: length });
       }
       await cdp.send('Input.insertText', { text: key.phone });
+    } else if (key.pad) {
+      await pressPadButton(page, key.pad);
     } else if (key.tap) {
       const point = await screenPoint(page, ...key.tap);
       await page.touchscreen.tap(point.x, point.y);
@@ -151,6 +158,31 @@ async function typeKeys(page, cdp, keys) {
       await cdp.send('Input.insertText', { text: key.character });
     }
   }
+}
+
+// A gamepad in the standard mapping that the test presses: each poll of
+// navigator.getGamepads() takes the next of the states queued. Run before the
+// page's own script (page.addInitScript).
+export function scriptedGamepad() {
+  const indices = { up: 12, down: 13, left: 14, right: 15, a: 0, b: 1, start: 9 };
+  const queued = [];
+  let held = [];
+  const pad = () => ({ id: 'scripted', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                       buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: held.includes(i), value: 0 })) });
+  navigator.getGamepads = () => {
+    if (queued.length) held = queued.shift();
+    return [pad()];
+  };
+  window.testGamepad = {
+    press(name) { queued.push([indices[name]], []); },
+    get pending() { return queued.length; },
+  };
+}
+
+// One press of the scripted gamepad's button, once the page has seen it down and up.
+async function pressPadButton(page, name) {
+  await page.evaluate((name) => testGamepad.press(name), name);
+  await page.waitForFunction(() => testGamepad.pending === 0);
 }
 
 // Where the screen's pixel (x, y) lies on the page, at the pixel's centre.
