@@ -160,6 +160,14 @@ SDL_Rect Video::present(Display& display) {
     return sent;
 }
 
+std::optional<std::pair<int, int>> Video::screenPixelAt(double x, double y) const {
+    if (picture_.w <= 0 || picture_.h <= 0) return std::nullopt;
+    const double column = (x * laidOutWidth_ - picture_.x) / picture_.w;
+    const double row = (y * laidOutHeight_ - picture_.y) / picture_.h;
+    if (column < 0 || column >= 1 || row < 0 || row >= 1) return std::nullopt;
+    return std::pair{static_cast<int>(column * columns_.screenSize()), static_cast<int>(row * rows_.screenSize())};
+}
+
 SDL_Surface* Video::canvas(SDL_Surface* window) {
     if (eightBitChannels(*window->format)) return window;
     if (!converted_ || converted_->w != window->w || converted_->h != window->h) {

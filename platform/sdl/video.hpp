@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/clock/program_time.hpp"
@@ -87,6 +89,9 @@ public:
     // returns the part of the window sent.
     SDL_Rect present(Display& display);
     SDL_Window* window() const { return window_.get(); }
+    // The screen's pixel under the point at fractions (x, y) of the window's
+    // width and height (0 to 1), as last presented; none off the picture.
+    std::optional<std::pair<int, int>> screenPixelAt(double x, double y) const;
 
 private:
     struct Deleter {

@@ -56,6 +56,20 @@ void WindowBackend::handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
+        case SDL_FINGERDOWN: tapAt(event.tfinger.x, event.tfinger.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+            // A finger's press comes as a finger's too.
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                int width = 0;
+                int height = 0;
+                SDL_GetWindowSize(video_.window(), &width, &height);
+                if (width > 0 && height > 0)
+                    tapAt(static_cast<double>(event.button.x) / width, static_cast<double>(event.button.y) / height);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN: handleController(event); break;
         case SDL_TEXTINPUT:
             for (std::string& key : keysForText(event.text)) pacer_.arrive(std::move(key));
             break;
@@ -78,6 +92,33 @@ void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
             std::cerr << (volume_.toggleMute() ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
             break;
         case WindowCommand::none: break;
+    }
+}
+
+void WindowBackend::tapAt(double x, double y) {
+    const auto pixel = video_.screenPixelAt(x, y);
+    if (!pixel) return;
+    TouchInput tap;
+    tap.x = pixel->first;
+    tap.y = pixel->second;
+    pacer_.arrive(std::move(tap));
+}
+
+// Controllers plugged in before the window opened come as added too.
+void WindowBackend::handleController(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+            controllers_.emplace_back(controller);
+        }
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        std::erase_if(controllers_, [&](const auto& controller) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get())) == event.cdevice.which;
+        });
+    } else if (const auto button = padButtonFor(event.cbutton.button)) {
+        TouchInput press;
+        press.kind = TouchInput::Kind::pad;
+        press.button = *button;
+        pacer_.arrive(std::move(press));
     }
 }
 
@@ -137,6 +178,8 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         return 1;
     }
     SdlSession session;
+    // Gamepads are welcome, not needed.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (showsNothing(SDL_GetCurrentVideoDriver()) && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         std::cerr << "quatro: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)\n";
         return 1;

@@ -60,6 +60,15 @@ private:
 
     void handle(const SDL_Event& event);
     void handleKeyPress(const SDL_KeyboardEvent& press);
+    // A finger or a click at fractions (x, y) of the window.
+    void tapAt(double x, double y);
+    void handleController(const SDL_Event& event);
+
+    struct ControllerCloser {
+        void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+    };
+    // The game controllers plugged in, opened as they come.
+    std::vector<std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
 
     Video video_;
     Volume volume_;

@@ -29,10 +29,11 @@ using namespace quatro::test_support;
 
 // The person at the keyboard: each step's events are pushed when the game
 // next waits for a key, or once the program clock reaches the step's time
-// (for the screens that poll).
+// (for the screens that poll), after its action (a gamepad's, say).
 struct Step {
     ProgramTime at = std::numeric_limits<ProgramTime>::max();
-    std::vector<SDL_Event> events;
+    std::vector<SDL_Event> events = {};
+    std::function<void()> act = {};
 };
 
 class DrivenWindow : public WindowBackend {
@@ -58,7 +59,9 @@ private:
         if (next_ < steps_.size() && now >= steps_[next_].at) push();
     }
     void push() {
-        for (SDL_Event& event : steps_[next_++].events) SDL_PushEvent(&event);
+        Step& step = steps_[next_++];
+        if (step.act) step.act();
+        for (SDL_Event& event : step.events) SDL_PushEvent(&event);
     }
 
     std::vector<Step> steps_;
@@ -196,6 +199,104 @@ TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
         EXPECT_EQ(fileBytes(replayed / name), shots.back()) << name;
     }
     EXPECT_NE(shots[1], shots[2]) << "a move of each side between the last two";
+}
+
+// A gamepad plugged in while the game runs: SDL's virtual joystick, in the
+// game controller's layout.
+class VirtualPad {
+public:
+    void plugIn() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        joystick_ = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&desc));
+        ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+    }
+    // Down and up again, as the controller sees them.
+    void press(SDL_GameControllerButton button) {
+        for (const Uint8 state : {Uint8{1}, Uint8{0}}) {
+            SDL_JoystickSetVirtualButton(joystick_, button, state);
+            SDL_JoystickUpdate();
+        }
+    }
+    ~VirtualPad() {
+        if (joystick_ == nullptr) return;
+        SDL_JoystickClose(joystick_);
+        SDL_JoystickDetachVirtual(0);
+    }
+
+private:
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+// Where the screen's pixel (x, y) is, as a fraction of a 4:3 window the picture fills.
+SDL_Event fingerOn(int x, int y, int screenWidth) {
+    return fingerDown((static_cast<float>(x) + 0.5f) / static_cast<float>(screenWidth),
+                      (static_cast<float>(y) + 0.5f) / 200.0f);
+}
+
+// A game in the window by finger and by a gamepad plugged in on the way,
+// from the title to a dropped piece: each tap and press recorded as the keys
+// it typed, which replay headless to the same screens.
+TEST(Recording, TapsAndAGamepadReplayAsTheKeysTheyTyped) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The offscreen window never has the focus, without which SDL keeps a pad's presses from it.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    const TemporaryDirectory played;
+    const TemporaryDirectory replayed;
+    VirtualPad pad;
+    const auto pressing = [&pad](std::vector<SDL_GameControllerButton> buttons) {
+        return [&pad, buttons] {
+            for (const auto button : buttons) pad.press(button);
+        };
+    };
+    std::vector<Step> steps{
+        {fromSeconds(3), {fingerOn(320, 100, 640)}, [&pad] { pad.plugIn(); }},  // the title
+        // The menu: the first press shows the highlight, on 1; the second presses it.
+        {fromSeconds(3.5), {}, pressing({SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_A})},
+        {.act = pressing({SDL_CONTROLLER_BUTTON_START})},  // the name
+        // C, J: right moves the highlight to J; A presses it, Start is Return.
+        {.act = pressing({SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START})},
+        {},                                    // the level screen is shown: a finger taps what it sees
+        {.events = {fingerOn(163, 92, 320)}},  // the second level's box
+        // Right twice moves the cursor to column 3, A drops.
+        {.act =
+             pressing({SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A})},
+        {.events = {keyPress(SDLK_F12)}},  // after the computer's move
+        {.events = {quit()}},
+    };
+    WindowOptions options;
+    options.machine = machineOptions();
+    options.paced = false;
+    options.recordFile = played / "session.txt";
+    int status = -1;
+    {
+        const CurrentDirectory inPlayed(played.path());
+        status = runWindow(options, runProgram,
+                           [&](const WindowOptions& o) { return std::make_unique<DrivenWindow>(o, std::move(steps)); });
+    }
+    ASSERT_EQ(status, 0);
+    const std::string recording = fileBytes(played / "session.txt");
+    EXPECT_EQ(actions(recording),
+              (std::vector<std::string>{"keys {Return}", "keys 1", "keys {Return}", "keys J{Return}",
+                                        "keys {Space}{Return}", "keys {Space}{Space}{Return}", "shot quatro-0001.png"}))
+        << recording;
+
+    HeadlessOptions replay;
+    replay.machine = machineOptions();
+    std::ostringstream out;
+    std::ostringstream err;
+    {
+        const CurrentDirectory inReplayed(replayed.path());
+        ASSERT_EQ(runHeadless(replay, recording, runProgram, out, err), 0) << err.str();
+    }
+    const std::string shot = fileBytes(played / "quatro-0001.png");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(fileBytes(replayed / "quatro-0001.png"), shot);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,6 +243,60 @@ TEST(WindowCommand, TellsTheWindowsKeysFromTheGames) {
         EXPECT_EQ(windowCommand(quatro::test_support::keyPress(c.code, c.modifiers).key), c.command)
             << SDL_GetKeyName(c.code) << " " << c.modifiers;
     }
+}
+
+TEST(PadButtonFor, TakesTheDpadAAndBAndStartOnly) {
+    struct Case {
+        Uint8 button;
+        std::optional<PadButton> pad;
+    };
+    for (const Case& c :
+         {Case{SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::up}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::down},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::left},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::right}, Case{SDL_CONTROLLER_BUTTON_A, PadButton::a},
+          Case{SDL_CONTROLLER_BUTTON_B, PadButton::b}, Case{SDL_CONTROLLER_BUTTON_START, PadButton::start},
+          Case{SDL_CONTROLLER_BUTTON_X, std::nullopt}, Case{SDL_CONTROLLER_BUTTON_BACK, std::nullopt},
+          Case{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, std::nullopt}}) {
+        EXPECT_EQ(padButtonFor(c.button), c.pad) << int{c.button};
+    }
+}
+
+// A finger, or a click, on the picture types what the screen offers at that
+// pixel; off the picture, or a click that a finger's touch made, nothing.
+TEST_F(WindowRun, AFingerOrAClickOnThePictureTypesWhatTheScreenOffersThere) {
+    std::vector<std::vector<std::string>> typed;
+    const int status = runWindow({}, [&](Machine& m) {
+        Targets halves;
+        halves.areas = {{{0, 0, 160, 200}, {"l"}}, {{160, 0, 320, 200}, {"r", "!"}}};
+        m.setScreenMode(1);
+        SDL_Window* window = SDL_GetWindowFromID(1);
+        const auto afterEach = [&](std::vector<SDL_Event> events) {
+            m.setTargets(halves);
+            m.display().putPixel(0, 0, static_cast<std::uint8_t>(typed.size() % 2 + 1));
+            m.pauseCount(1);  // presented
+            for (SDL_Event& event : events) SDL_PushEvent(&event);
+            m.pauseCount(1);
+            std::vector<std::string> keys;
+            for (std::string key = m.pollKey(); !key.empty(); key = m.pollKey()) keys.push_back(key);
+            typed.push_back(keys);
+        };
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.windowID = SDL_GetWindowID(window);
+        click.button.x = 900;
+        click.button.y = 700;
+        afterEach({quatro::test_support::fingerDown(0.1f, 0.9f)});
+        afterEach({click});
+        click.button.which = SDL_TOUCH_MOUSEID;
+        afterEach({click});
+        // A window wider than 4:3: bars beside the picture.
+        SDL_SetWindowSize(window, 1200, 720);
+        afterEach({quatro::test_support::fingerDown(0.05f, 0.5f), quatro::test_support::fingerDown(0.95f, 0.5f)});
+        afterEach({quatro::test_support::fingerDown(0.14f, 0.5f)});
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(typed, (std::vector<std::vector<std::string>>{{"l"}, {"r", "!"}, {}, {}, {"l"}}));
 }
 
 TEST(Volume, ScalesTheSamplesAndMutes) {
