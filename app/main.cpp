@@ -26,8 +26,10 @@ constexpr std::string_view program = "quatro";
 constexpr std::string_view usageHead =
     "Usage:\n"
     "  quatro [--fullscreen] [--scale N] [--volume PERCENT] [--record FILE] [--speed F|max]\n"
+    "         [--speaker-filter]\n"
     "      play in a window\n"
     "  quatro --headless --script FILE [--time HH:MM:SS] [--audio FILE.wav] [--speed F|max]\n"
+    "         [--speaker-filter]\n"
     "      play under a script, without a window or sound device\n"
     "  quatro scores --level L [MOVES]\n"
     "      the computer's scores of the seven columns (see quatro scores --help)\n"
@@ -46,6 +48,8 @@ constexpr std::string_view usageHead =
     "Both:\n"
     "      --speed F|max      the game and its music run F times as fast (0.01 to 1000);\n"
     "                         max: as fast as it can\n"
+    "      --speaker-filter   the sound as from the PC's small speaker in its case, not\n"
+    "                         the square wave the game made: for headphones\n"
     "  -h, --help             show this help and exit\n"
     "  -V, --version          show the version and exit\n"
     "An option's value may follow it as the next word or after \"=\": --speed=2.\n"
@@ -101,7 +105,8 @@ int runHeadless(const quatro::ProgramOptions& line, const quatro::Machine::Optio
         std::cerr << "quatro: cannot read the script " << line.script << '\n';
         return 2;
     }
-    quatro::HeadlessOptions options{machine, line.audioFile, quatro::checkPictures, line.startTimeOfDay.has_value()};
+    quatro::HeadlessOptions options{machine, line.audioFile, line.speakerFilter, quatro::checkPictures,
+                                    line.startTimeOfDay.has_value()};
     options.machine.startTimeOfDay = line.startTimeOfDay.value_or(0);
     return quatro::runHeadless(options, *script, quatro::runProgram, std::cout, std::cerr);
 }
@@ -117,6 +122,7 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.video.icon = quatro::drawIcon(64);
     options.volume = line.volume.value_or(options.volume);
     options.recordFile = line.recordFile;
+    options.speakerFilter = line.speakerFilter;
     options.check = quatro::checkPictures;
     return quatro::runWindow(options, quatro::runProgram);
 }

@@ -49,10 +49,10 @@ namespace {
 constexpr OptionSpec programOptions[] = {
     helpOption,         versionOption,       {"headless"},        {"script", 0, true},
     {"time", 0, true},  {"audio", 0, true},  {"speed", 0, true},  {"fullscreen"},
-    {"scale", 0, true}, {"volume", 0, true}, {"record", 0, true},
+    {"scale", 0, true}, {"volume", 0, true}, {"record", 0, true}, {"speaker-filter"},
 };
 
-constexpr OptionSpec pageOptions[] = {{"time", 0, true}, {"speed", 0, true}};
+constexpr OptionSpec pageOptions[] = {{"time", 0, true}, {"speed", 0, true}, {"speaker-filter", 0, true}};
 
 int parseWholeNumber(std::string_view text, std::string_view option, int low, int high) {
     const std::optional<int> number = wholeNumber(text, low, high);
@@ -80,6 +80,7 @@ ProgramOptions readProgramOptions(const Arguments& arguments) {
     }
     if (const auto speed = given("speed")) line.speed = parseSpeed(*speed, "--speed");
     line.fullscreen = arguments.has("fullscreen");
+    line.speakerFilter = arguments.has("speaker-filter");
     if (const auto scale = given("scale")) line.scale = parseWholeNumber(*scale, "--scale", 1, 10);
     if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
     if (const auto record = given("record")) {
@@ -108,6 +109,10 @@ PageOptions readPageOptions(const Arguments& arguments) {
     PageOptions page;
     if (const auto time = arguments.value("time")) page.startTimeOfDay = parseTimeOption(*time, "?time=");
     if (const auto speed = arguments.value("speed")) page.speed = parseSpeed(*speed, "?speed=");
+    if (const auto filter = arguments.value("speaker-filter")) {
+        if (*filter != "on" && *filter != "off") throw UsageError("?speaker-filter= is on or off");
+        page.speakerFilter = *filter == "on";
+    }
     return page;
 }
 

@@ -44,6 +44,7 @@ struct ProgramOptions {
     std::optional<int> scale;  // the window's own when not given
     std::optional<int> volume;
     std::filesystem::path recordFile;
+    bool speakerFilter = false;  // the sound as from a small speaker in its case
 };
 
 // What the command line takes, besides the scores command.
@@ -51,10 +52,12 @@ std::span<const OptionSpec> programOptionSpecs();
 // Each option's value, and the rules between them. Throws UsageError.
 ProgramOptions readProgramOptions(const Arguments& arguments);
 
-// The page's options: the clock's start (by default the time of day now) and the speed.
+// The page's options: the clock's start (by default the time of day now),
+// the speed, and the speaker filter ("?speaker-filter=on" or "off").
 struct PageOptions {
     std::optional<double> startTimeOfDay;
     Speed speed;
+    bool speakerFilter = false;
 };
 
 std::span<const OptionSpec> pageOptionSpecs();

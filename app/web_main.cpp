@@ -7,7 +7,7 @@
 
 // The page's program. The page hands it the options of its address as
 // arguments (see readPageOptions): --time HH:MM:SS (the clock's start, by
-// default the time of day now) and --speed F|max.
+// default the time of day now), --speed F|max and --speaker-filter on|off.
 int main(int argc, char** argv) {
     quatro::PageOptions page;
     try {
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         // The pictures lie in the page's own files, in its current folder.
         const int status =
             quatro::runWeb({page.startTimeOfDay.value_or(quatro::localTimeOfDay()), page.speed.factor, {}},
-                           page.speed.paced, quatro::runProgram);
+                           page.speed.paced, page.speakerFilter, quatro::runProgram);
         if (status != 0) return status;
         quatro::showNotice({"O jogo terminou.", touch ? "Toque no ecrã ou carregue numa tecla para começar de novo"
                                                       : "Carregue numa tecla para começar de novo"});

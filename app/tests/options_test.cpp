@@ -28,13 +28,18 @@ TEST(PageOptions, TakeTheLastValueAndNameTheAddressesOptions) {
     const auto read = [](const std::vector<std::string>& words) {
         return readPageOptions(readArguments(words, pageOptionSpecs()));
     };
-    const PageOptions page = read({"--speed", "2", "--speed", "3", "--time", "10:00:00", "--time", "11:00:00"});
+    const PageOptions page = read({"--speed", "2", "--speed", "3", "--time", "10:00:00", "--time", "11:00:00",
+                                   "--speaker-filter", "off", "--speaker-filter", "on"});
     EXPECT_EQ(page.speed.factor, 3);
     EXPECT_EQ(page.startTimeOfDay, 11 * 3600);
+    EXPECT_TRUE(page.speakerFilter);
+    EXPECT_FALSE(read({"--speaker-filter", "off"}).speakerFilter);
+    EXPECT_FALSE(read({}).speakerFilter);
     for (const auto& [words, message] :
          {std::pair<std::vector<std::string>, std::string>{{"--speed", "fast"},
                                                            "?speed= needs a number from 0.01 to 1000, or \"max\""},
-          {{"--time", "25:00"}, "?time= needs HH:MM:SS"}}) {
+          {{"--time", "25:00"}, "?time= needs HH:MM:SS"},
+          {{"--speaker-filter", "yes"}, "?speaker-filter= is on or off"}}) {
         try {
             read(words);
             ADD_FAILURE() << words[1] << " accepted";

@@ -46,14 +46,18 @@ std::string screenText(const Display& display) {
     return text;
 }
 
-SoundRecording::SoundRecording(const std::filesystem::path& file, ProgramTime longest)
-    : writer_(fileFor(file, longest), sampleRate) {}
+SoundRecording::SoundRecording(const std::filesystem::path& file, ProgramTime longest, bool speakerFilter)
+    : wave_(sampleRate, speakerFilter), writer_(fileFor(file, longest), sampleRate) {}
 
 void SoundRecording::record(const Speaker& speaker, ProgramTime until) {
+    writeUntil(speaker, samplesBefore(until - wave_.lookahead()));
+}
+
+void SoundRecording::writeUntil(const Speaker& speaker, std::int64_t wanted) {
     // In pieces, so that a long wait does not gather its samples all at once.
     constexpr std::int64_t piece = 65536;
     std::vector<std::int16_t> samples;
-    for (std::int64_t wanted = samplesBefore(until); written_ < wanted;) {
+    while (written_ < wanted) {
         samples.resize(static_cast<std::size_t>(std::min(piece, wanted - written_)));
         wave_.render(speaker, samples);
         writer_.append(samples);
@@ -62,18 +66,18 @@ void SoundRecording::record(const Speaker& speaker, ProgramTime until) {
 }
 
 void SoundRecording::finish(const Speaker& speaker, ProgramTime end) {
-    record(speaker, end);
+    writeUntil(speaker, samplesBefore(end));
     writer_.finish();
 }
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out)
     : commands_(std::move(commands)), out_(out) {}
 
-void HeadlessBackend::recordSound(const std::filesystem::path& audioFile) {
+void HeadlessBackend::recordSound(const std::filesystem::path& audioFile, bool speakerFilter) {
     // The run ends within an operation of its last wait.
     ProgramTime waits = 0;
     for (const ScriptCommand& command : commands_) waits += command.duration;
-    recording_.emplace(audioFile, waits);
+    recording_.emplace(audioFile, waits, speakerFilter);
 }
 
 void HeadlessBackend::keepPace(Machine& machine, ProgramTime now) {
@@ -155,7 +159,7 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText, con
         HeadlessBackend backend(std::move(script.commands), out);
         Machine machine(backend, machineOptions);
         if (options.check) options.check(machine);
-        if (!options.audioFile.empty()) backend.recordSound(options.audioFile);
+        if (!options.audioFile.empty()) backend.recordSound(options.audioFile, options.speakerFilter);
         int status = 0;
         try {
             // The commands before the first wait act before the game starts.

@@ -20,6 +20,7 @@ namespace quatro {
 struct HeadlessOptions {
     Machine::Options machine;
     std::filesystem::path audioFile;  // empty: no WAV file
+    bool speakerFilter = false;       // the WAV file as from a small speaker in its case
     // What can stop the game before it starts (its pictures): run on the
     // machine before any file is opened. Throws std::runtime_error.
     std::function<void(Machine&)> check;
@@ -42,9 +43,10 @@ public:
     // Creates the file for a run of at most `longest` on the program clock;
     // throws std::runtime_error naming it when it cannot be written or the
     // run would be too long for it (and then creates nothing).
-    SoundRecording(const std::filesystem::path& file, ProgramTime longest);
-    // Writes the samples that have wholly passed by `until`: what sounds
-    // before the present never changes.
+    SoundRecording(const std::filesystem::path& file, ProgramTime longest, bool speakerFilter = false);
+    // Writes the samples that have wholly passed by `until` and that the
+    // wave's look ahead does not carry past it: what sounds before the
+    // present never changes.
     void record(const Speaker& speaker, ProgramTime until);
     // Where the samples written end: the speaker must keep what follows.
     ProgramTime cursor() const { return wave_.cursor(); }
@@ -52,7 +54,9 @@ public:
     void finish(const Speaker& speaker, ProgramTime end);
 
 private:
-    SquareWave wave_{sampleRate};
+    void writeUntil(const Speaker& speaker, std::int64_t samples);
+
+    SquareWave wave_;
     WavWriter writer_;
     std::int64_t written_ = 0;
 };
@@ -66,8 +70,9 @@ class HeadlessBackend : public Backend {
 public:
     HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out);
 
-    // Records the sound from here on to the file (see SoundRecording).
-    void recordSound(const std::filesystem::path& audioFile);
+    // Records the sound from here on to the file (see SoundRecording),
+    // through the speaker filter if asked.
+    void recordSound(const std::filesystem::path& audioFile, bool speakerFilter = false);
     // Each throws ProgramExit{0} when the script has ended, or as
     // stopIfSignalled does when the program is asked to stop.
     void keepPace(Machine& machine, ProgramTime now) override;

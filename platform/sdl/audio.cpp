@@ -19,8 +19,8 @@ void Volume::apply(std::span<std::int16_t> samples) const {
     for (std::int16_t& sample : samples) sample = static_cast<std::int16_t>(sample * percent / 100);
 }
 
-AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume)
-    : speaker_(speaker), clock_(clock), volume_(volume) {
+AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume, bool speakerFilter)
+    : speaker_(speaker), clock_(clock), volume_(volume), speakerFilter_(speakerFilter) {
     bool opened = false;
     {
         const QuietStandardError quiet;
@@ -47,7 +47,7 @@ bool AudioOutput::open() {
     if (device_ == 0) return false;
     if (!feed_) {
         rate_ = obtained.freq;
-        feed_.emplace(speaker_, rate_);  // before the device starts calling back
+        feed_.emplace(speaker_, rate_, speakerFilter_);  // before the device starts calling back
     }
     SDL_PauseAudioDevice(device_, 0);
     return true;

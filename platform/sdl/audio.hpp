@@ -36,11 +36,11 @@ private:
 // The speaker on the default audio device, or silence when there is none
 // (said in one line on stderr). The device renders what the speaker's
 // schedule says sounds at the program time that corresponds to now, at the
-// volume; it is closed while the speaker rests and opened again when it has
+// volume, through the speaker filter if asked; it is closed while the speaker rests and opened again when it has
 // more to play.
 class AudioOutput {
 public:
-    AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume);
+    AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume, bool speakerFilter);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
@@ -57,6 +57,7 @@ private:
     const Speaker& speaker_;
     const ClockAnchor& clock_;
     const Volume& volume_;
+    bool speakerFilter_;
     std::optional<SpeakerFeed> feed_;
     int rate_ = audioRate;
     SDL_AudioDeviceID device_ = 0;

@@ -196,7 +196,7 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         std::cerr << "quatro: " << error.what() << '\n';
         return 1;
     }
-    AudioOutput audio(machine->speaker(), backend->clock(), backend->volume());
+    AudioOutput audio(machine->speaker(), backend->clock(), backend->volume(), options.speakerFilter);
     backend->playOn(audio);
     int status = 0;
     try {

@@ -23,6 +23,7 @@ struct WindowOptions {
     bool paced = true;
     VideoOptions video;
     int volume = 100;                  // percent of the speaker's loudness in a sound file
+    bool speakerFilter = false;        // the sound as from a small speaker in its case
     std::filesystem::path recordFile;  // empty: no recording
     // What can stop the game before it starts (its pictures): run on the
     // machine before the recording is opened. Throws std::runtime_error.

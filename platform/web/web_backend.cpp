@@ -138,7 +138,7 @@ private:
 // its own for the sound: each wake queues the next block.
 class WebBackend : public Backend, private PacedHost {
 public:
-    WebBackend(bool paced, int sampleRate);
+    WebBackend(bool paced, int sampleRate, bool speakerFilter);
 
     void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
     ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
@@ -170,8 +170,8 @@ private:
     Pacer pacer_;
 };
 
-WebBackend::WebBackend(bool paced, int sampleRate) : pacer_(*this, paced) {
-    if (sampleRate > 0) sound_.emplace(sampleRate);
+WebBackend::WebBackend(bool paced, int sampleRate, bool speakerFilter) : pacer_(*this, paced) {
+    if (sampleRate > 0) sound_.emplace(sampleRate, speakerFilter);
 }
 
 void WebBackend::pump() {
@@ -315,9 +315,9 @@ void waitForStart() {
     while (pageStarted() == 0) yieldToPage(idleWake);
 }
 
-int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {
+int runWeb(const Machine::Options& options, bool paced, bool speakerFilter, const std::function<void(Machine&)>& game) {
     pageSayNotice("");
-    WebBackend backend(paced, pageSampleRate());
+    WebBackend backend(paced, pageSampleRate(), speakerFilter);
     TestHolds holds(backend);
     if (pageUnderTest()) backend.observe(&holds);
     Machine machine(backend, options);

@@ -25,9 +25,10 @@ bool touchPossible();
 void waitForStart();
 
 // Runs `game` on the page, on a machine of those options; unpaced ("max"),
-// the work is not held back to real time. Returns the exit status: 0 when
+// the work is not held back to real time; the sound goes through the
+// speaker filter if asked. Returns the exit status: 0 when
 // the game ends, 1 with the message on the canvas when a picture cannot be
 // read, or the status of a ProgramExit thrown by the game.
-int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game);
+int runWeb(const Machine::Options& options, bool paced, bool speakerFilter, const std::function<void(Machine&)>& game);
 
 }  // namespace quatro

@@ -73,7 +73,7 @@ protected:
     double ticksAt(double frequency) const {
         double seconds = 0;
         for (const ToneSpan& span : machine.speaker().spans(0, machine.now()))
-            if (span.frequency == frequency) seconds += toSeconds(span.end - span.start);
+            if (span.frequencyHz == frequency) seconds += toSeconds(span.end - span.start);
         return seconds * 18.2;
     }
 

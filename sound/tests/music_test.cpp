@@ -51,7 +51,7 @@ protected:
 
     ProgramTime firstSound() const {
         for (const ToneSpan& span : machine.speaker().spans(0, machine.now()))
-            if (span.frequency > 0) return span.start;
+            if (span.frequencyHz > 0) return span.start;
         return -1;
     }
 

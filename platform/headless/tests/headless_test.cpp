@@ -19,6 +19,7 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/script/script.hpp"
 #include "platform/signals/stop_signals.hpp"
+#include "platform/speaker/square_wave.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/png_reading.hpp"
 #include "testing/temporary_directory.hpp"
@@ -446,7 +447,7 @@ TEST_F(HeadlessRun, TheSpeakerForgetsWhatHasPlayed) {
         bool checked = false;
         const auto sounds = [](const Speaker& speaker, double from, double to) {
             for (const ToneSpan& span : speaker.spans(fromSeconds(from), fromSeconds(to)))
-                if (span.frequency > 0) return true;
+                if (span.frequencyHz > 0) return true;
             return false;
         };
         const auto game = [&](Machine& m) {
@@ -470,6 +471,54 @@ TEST_F(HeadlessRun, TheSpeakerForgetsWhatHasPlayed) {
             EXPECT_NE(wav.substr(wav.size() - 44100).find_first_not_of('\0'), std::string::npos);
         }
     }
+}
+
+TEST_F(HeadlessRun, ASoundAskedForWhereTheRecordingHasGotToIsRecordedWhole) {
+    // The menu's tone, asked for at a wait: the recording has read the
+    // schedule no further than the present, so the tone sounds from its
+    // first sample, as a render of the whole schedule has it.
+    Speaker speaker;
+    const std::filesystem::path file = directory / "tone.wav";
+    const ProgramTime now = milliseconds(300);
+    const ProgramTime end = milliseconds(400);
+    {
+        SoundRecording recording(file, end);
+        recording.record(speaker, now);
+        speaker.playTone(1800, 1, now);
+        recording.finish(speaker, end);
+    }
+    std::vector<std::int16_t> whole(static_cast<std::size_t>(end * SoundRecording::sampleRate / nanosecondsPerSecond));
+    SquareWave(SoundRecording::sampleRate).render(speaker, whole);
+    const std::string wav = fileBytes(file);
+    ASSERT_EQ(wav.size(), 44 + 2 * whole.size());
+    std::vector<std::int16_t> recorded(whole.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        recorded[i] = static_cast<std::int16_t>(test_support::littleEndian(wav, 44 + 2 * i, 2));
+    }
+    EXPECT_EQ(recorded, whole);
+}
+
+TEST_F(HeadlessRun, TheSpeakerFilterTakesTheBassOffTheSoundFile) {
+    // Octave 0's C, 33 Hz, far below the small speaker's resonance.
+    const auto loudness = [&](bool speakerFilter) {
+        HeadlessOptions options;
+        options.audioFile = directory / "low.wav";
+        options.speakerFilter = speakerFilter;
+        const auto game = [](Machine& m) {
+            m.playMusic("MBT60L1O0C");
+            for (;;) m.waitKey();
+        };
+        EXPECT_EQ(runHeadless(options, "wait 2\n", game, out, err), 0) << err.str();
+        const std::string wav = fileBytes(options.audioFile);
+        double power = 0;
+        for (std::size_t at = 44; at + 1 < wav.size(); at += 2) {
+            const auto sample = static_cast<std::int16_t>(test_support::littleEndian(wav, at, 2));
+            power += static_cast<double>(sample) * sample;
+        }
+        return 10 * std::log10(power);
+    };
+    // Only the square wave's upper harmonics come through.
+    EXPECT_LT(loudness(true), loudness(false) - 6);
 }
 
 // Asked to stop, the run ends at its next wait with 128 + the signal's

@@ -273,7 +273,7 @@ TEST(Sound, BackgroundMusicReturnsAtOnceAndPlaysOutOnTheClock) {
 
 bool beeped(const Speaker& speaker) {
     for (const ToneSpan& span : speaker.spans(0, fromSeconds(1))) {
-        if (span.frequency == 800) return true;
+        if (span.frequencyHz == 800) return true;
     }
     return false;
 }

@@ -24,7 +24,7 @@ int notesAndRests(const Speaker& speaker) { return speaker.scheduledUntil() > 0 
 std::vector<ToneSpan> sounding(const Speaker& speaker) {
     std::vector<ToneSpan> result;
     for (const ToneSpan& span : speaker.spans(0, speaker.scheduledUntil())) {
-        if (span.frequency > 0) {
+        if (span.frequencyHz > 0) {
             result.push_back(span);
         }
     }
@@ -99,7 +99,7 @@ TEST_P(NotePitch, IsEqualTemperedFromA440InOctaveTwo) {
     speaker.playMusic("MB" + c.macro, 0, noWait);
     const std::vector<ToneSpan> spans = sounding(speaker);
     ASSERT_EQ(spans.size(), 1u);
-    EXPECT_NEAR(spans[0].frequency, c.frequency, 1e-9);
+    EXPECT_NEAR(spans[0].frequencyHz, c.frequency, 1e-9);
 }
 
 const double semitone = std::exp2(1.0 / 12);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Macros, NotePitch,
 TEST(NotePitch, MiddleCIs262HzRounded) {
     Speaker speaker;
     speaker.playMusic("MBO2C", 0, noWait);
-    EXPECT_EQ(std::lround(sounding(speaker).at(0).frequency), 262);
+    EXPECT_EQ(std::lround(sounding(speaker).at(0).frequencyHz), 262);
 }
 
 // --- the queue
@@ -241,7 +241,7 @@ TEST(Queue, SettingsCarryOverBetweenCalls) {
 TEST(Tone, SoundsOverTheMusicWhichRunsOnUnderneath) {
     Speaker speaker;
     speaker.playMusic("MBT120L4MLO2CDE", 0, noWait);
-    const double c = sounding(speaker).at(0).frequency;
+    const double c = sounding(speaker).at(0).frequencyHz;
     const ProgramTime end = speaker.playTone(1000, 9.1, milliseconds(250));  // 9.1 ticks: 1/2 s
     EXPECT_EQ(end, milliseconds(750));
 
@@ -251,7 +251,7 @@ TEST(Tone, SoundsOverTheMusicWhichRunsOnUnderneath) {
     EXPECT_EQ(spans[1], (ToneSpan{milliseconds(250), milliseconds(750), 1000}));
     EXPECT_EQ(spans[2].start, milliseconds(750));
     EXPECT_EQ(spans[2].end, milliseconds(1000));
-    EXPECT_GT(spans[2].frequency, c);  // D, where the music has got to
+    EXPECT_GT(spans[2].frequencyHz, c);  // D, where the music has got to
     EXPECT_EQ(spans[3].start, milliseconds(1000));
     EXPECT_EQ(speaker.queuedNotes(milliseconds(600)), 1);  // the tone is not in the queue
 }
