@@ -136,6 +136,31 @@ TEST(Recording, KeysReachTheGameAtTheSamePointInTheReplay) {
     EXPECT_EQ(replayed, inWindow) << recording;
 }
 
+// The game in a window driven by the steps, unpaced, recorded in `folder`,
+// where its screenshots go too: the recording.
+std::string playRecorded(const std::filesystem::path& folder, std::vector<Step> steps) {
+    WindowOptions options;
+    options.machine = machineOptions();
+    options.paced = false;
+    options.recordFile = folder / "session.txt";
+    const CurrentDirectory inFolder(folder);
+    const int status = runWindow(options, runProgram, [&](const WindowOptions& o) {
+        return std::make_unique<DrivenWindow>(o, std::move(steps));
+    });
+    EXPECT_EQ(status, 0);
+    return fileBytes(folder / "session.txt");
+}
+
+// The recording replayed headless in `folder`, where its screenshots go.
+void replayIn(const std::filesystem::path& folder, const std::string& recording) {
+    HeadlessOptions replay;
+    replay.machine = machineOptions();
+    std::ostringstream out;
+    std::ostringstream err;
+    const CurrentDirectory inFolder(folder);
+    EXPECT_EQ(runHeadless(replay, recording, runProgram, out, err), 0) << err.str();
+}
+
 std::string repeated(const std::string& text, int times) {
     std::string all;
     for (int i = 0; i < times; ++i) all += text;
@@ -165,18 +190,7 @@ TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
         {.events = {keyPress(SDLK_F12)}},
         {.events = {quit()}},
     };
-    WindowOptions options;
-    options.machine = machineOptions();
-    options.paced = false;
-    options.recordFile = played / "session.txt";
-    int status = -1;
-    {
-        const CurrentDirectory inPlayed(played.path());
-        status = runWindow(options, runProgram,
-                           [&](const WindowOptions& o) { return std::make_unique<DrivenWindow>(o, std::move(steps)); });
-    }
-    ASSERT_EQ(status, 0);
-    const std::string recording = fileBytes(played / "session.txt");
+    const std::string recording = playRecorded(played.path(), std::move(steps));
     ASSERT_TRUE(parseScript(recording).startTimeOfDay.has_value()) << recording;
     EXPECT_EQ(actions(recording), (std::vector<std::string>{
                                       "keys x", "shot quatro-0001.png", "keys 1", "keys ANA{Return}", "keys J{Return}",
@@ -184,14 +198,7 @@ TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
                                       "shot quatro-0002.png", "keys {Return}", "shot quatro-0003.png"}))
         << recording;
 
-    HeadlessOptions replay;
-    replay.machine = machineOptions();
-    std::ostringstream out;
-    std::ostringstream err;
-    {
-        const CurrentDirectory inReplayed(replayed.path());
-        ASSERT_EQ(runHeadless(replay, recording, runProgram, out, err), 0) << err.str();
-    }
+    replayIn(replayed.path(), recording);
     std::vector<std::string> shots;
     for (const char* name : {"quatro-0001.png", "quatro-0002.png", "quatro-0003.png"}) {
         shots.push_back(fileBytes(played / name));
@@ -269,31 +276,13 @@ TEST(Recording, TapsAndAGamepadReplayAsTheKeysTheyTyped) {
         {.events = {keyPress(SDLK_F12)}},  // after the computer's move
         {.events = {quit()}},
     };
-    WindowOptions options;
-    options.machine = machineOptions();
-    options.paced = false;
-    options.recordFile = played / "session.txt";
-    int status = -1;
-    {
-        const CurrentDirectory inPlayed(played.path());
-        status = runWindow(options, runProgram,
-                           [&](const WindowOptions& o) { return std::make_unique<DrivenWindow>(o, std::move(steps)); });
-    }
-    ASSERT_EQ(status, 0);
-    const std::string recording = fileBytes(played / "session.txt");
+    const std::string recording = playRecorded(played.path(), std::move(steps));
     EXPECT_EQ(actions(recording),
               (std::vector<std::string>{"keys {Return}", "keys 1", "keys {Return}", "keys J{Return}",
                                         "keys {Space}{Return}", "keys {Space}{Space}{Return}", "shot quatro-0001.png"}))
         << recording;
 
-    HeadlessOptions replay;
-    replay.machine = machineOptions();
-    std::ostringstream out;
-    std::ostringstream err;
-    {
-        const CurrentDirectory inReplayed(replayed.path());
-        ASSERT_EQ(runHeadless(replay, recording, runProgram, out, err), 0) << err.str();
-    }
+    replayIn(replayed.path(), recording);
     const std::string shot = fileBytes(played / "quatro-0001.png");
     ASSERT_FALSE(shot.empty());
     EXPECT_EQ(fileBytes(replayed / "quatro-0001.png"), shot);

@@ -11,8 +11,7 @@ import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
-import { chromium } from 'playwright-core';
-import { chromiumFlags, collectErrors, headlessShots, padButton, scriptedGamepad, startPage,
+import { collectErrors, headlessShots, padButton, runInBrowser, scriptedGamepad, startPage,
          walkScreens } from './page_tools.mjs';
 
 const { values: options } = parseArgs({
@@ -42,9 +41,7 @@ const out = resolve(options.out);
 mkdirSync(out, { recursive: true });
 const shots = headlessShots(options.quatro, out, walk, startTime);
 
-const browser = await chromium.launch({ executablePath: options.chromium, args: chromiumFlags });
-const failures = [];
-try {
+await runInBrowser(options.chromium, `${walk.length} screens equal, played with a gamepad alone`, async (browser) => {
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
   await page.addInitScript(scriptedGamepad);
   const errors = collectErrors(page);
@@ -54,15 +51,9 @@ try {
     const button = document.querySelector('#keys button.highlighted');
     return button ? button.textContent : null;
   });
-  failures.push(...await walkScreens(page, walk, shots, async (step) => {
+  const differences = await walkScreens(page, walk, shots, async (step) => {
     const seen = await highlighted();
     return seen === step.highlight ? [] : [`the highlight is on ${seen}, not ${step.highlight}`];
-  }), ...errors);
-} finally {
-  await browser.close();
-}
-if (failures.length) {
-  console.error(failures.join('\n'));
-  process.exit(1);
-}
-console.log(`${walk.length} screens equal, played with a gamepad alone`);
+  });
+  return [...differences, ...errors];
+});

@@ -3,10 +3,28 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
 
 // Debian's Chromium, headless, with nothing that reaches for the network.
 export const chromiumFlags = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
                               '--no-first-run', '--disable-quic'];
+
+// Runs `test` on Debian's Chromium at `executablePath`, closes it, and ends
+// the run failed with the problems `test` returned, or says `done`.
+export async function runInBrowser(executablePath, done, test) {
+  const browser = await chromium.launch({ executablePath, args: chromiumFlags });
+  let problems = [];
+  try {
+    problems = await test(browser);
+  } finally {
+    await browser.close();
+  }
+  if (problems.length) {
+    console.error(problems.join('\n'));
+    process.exit(1);
+  }
+  console.log(done);
+}
 
 // An 8-bit RGB PNG, as the headless backend writes them: { width, height, rgb }.
 export function readPng(file) {

@@ -14,8 +14,8 @@ import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
-import { chromium, devices } from 'playwright-core';
-import { chromiumFlags, collectErrors, headlessShots, phoneText, screenKey, screenPoint, startPage, tap,
+import { devices } from 'playwright-core';
+import { collectErrors, headlessShots, phoneText, runInBrowser, screenKey, screenPoint, startPage, tap,
          walkScreens } from './page_tools.mjs';
 
 const { values: options } = parseArgs({
@@ -109,9 +109,9 @@ async function lookAtGestures(page) {
 
 const shots = headlessShots(options.quatro, out, walk, startTime);
 
-const browser = await chromium.launch({ executablePath: options.chromium, args: chromiumFlags });
-const failures = [];
-try {
+const done = `${walk.length} screens equal in portrait and in landscape, played by touch alone`;
+await runInBrowser(options.chromium, done, async (browser) => {
+  const failures = [];
   for (const device of ['Pixel 7', 'Pixel 7 landscape']) {
     const context = await browser.newContext({ ...devices[device] });
     const page = await context.newPage();
@@ -131,11 +131,5 @@ try {
     failures.push(...problems.map((problem) => `${device}: ${problem}`));
     await context.close();
   }
-} finally {
-  await browser.close();
-}
-if (failures.length) {
-  console.error(failures.join('\n'));
-  process.exit(1);
-}
-console.log(`${walk.length} screens equal in portrait and in landscape, played by touch alone`);
+  return failures;
+});
