@@ -56,7 +56,10 @@ void WindowBackend::handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
-        case SDL_FINGERDOWN: tapAt(event.tfinger.x, event.tfinger.y); break;
+        case SDL_FINGERDOWN:
+            touchUsed_ = true;
+            tapAt(event.tfinger.x, event.tfinger.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             // A finger's press comes as a finger's too.
             if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
@@ -96,11 +99,16 @@ void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
 }
 
 void WindowBackend::tapAt(double x, double y) {
-    const auto pixel = video_.screenPixelAt(x, y);
-    if (!pixel) return;
     TouchInput tap;
-    tap.x = pixel->first;
-    tap.y = pixel->second;
+    if (auto label = video_.keyAt(x, y)) {
+        tap.kind = TouchInput::Kind::press;
+        tap.label = std::move(*label);
+    } else if (const auto pixel = video_.screenPixelAt(x, y)) {
+        tap.x = pixel->first;
+        tap.y = pixel->second;
+    } else {
+        return;
+    }
     pacer_.arrive(std::move(tap));
 }
 
@@ -115,6 +123,7 @@ void WindowBackend::handleController(const SDL_Event& event) {
             return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get())) == event.cdevice.which;
         });
     } else if (const auto button = padButtonFor(event.cbutton.button)) {
+        touchUsed_ = true;
         TouchInput press;
         press.kind = TouchInput::Kind::pad;
         press.button = *button;
@@ -138,6 +147,13 @@ void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
 
 // The audio device feeds itself; what it may still play is kept.
 void WindowBackend::keepUp(Machine& machine, bool presentNow) {
+    const Touch& touch = machine.touch();
+    if (touchUsed_ && touch.changeCount() != shownTargets_) {
+        KeyPanel keys{{}, touch.highlighted()};
+        for (const ScreenKey& key : touch.targets().keys) keys.labels.push_back(key.label);
+        video_.showKeys(std::move(keys));
+        shownTargets_ = touch.changeCount();
+    }
     if (video_.presentIfDue(machine.display(), presentNow)) {
         machine.speaker().forget(clock().programFor(now()) - speakerMemory);
     }

@@ -68,6 +68,9 @@ private:
     struct ControllerCloser {
         void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
     };
+    // The on-screen keys are drawn once a finger or a pad has been used.
+    bool touchUsed_ = false;
+    std::optional<std::uint64_t> shownTargets_;
     // The game controllers plugged in, opened as they come.
     std::vector<std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
 

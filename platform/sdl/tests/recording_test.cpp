@@ -239,15 +239,24 @@ private:
     SDL_Joystick* joystick_ = nullptr;
 };
 
-// Where the screen's pixel (x, y) is, as a fraction of a 4:3 window the picture fills.
-SDL_Event fingerOn(int x, int y, int screenWidth) {
-    return fingerDown((static_cast<float>(x) + 0.5f) / static_cast<float>(screenWidth),
-                      (static_cast<float>(y) + 0.5f) / 200.0f);
+// The window at its first size, 960x720; with on-screen keys, or without.
+WindowLayout windowLayout(std::size_t keys) { return layOutWindow(960, 720, keys); }
+
+// A finger on the middle of the rectangle.
+SDL_Event fingerOn(const SDL_Rect& r) {
+    return fingerDown((static_cast<float>(r.x) + static_cast<float>(r.w) / 2) / 960.0f,
+                      (static_cast<float>(r.y) + static_cast<float>(r.h) / 2) / 720.0f);
+}
+
+// A finger on the screen's pixel (x, y) of a picture laid out so.
+SDL_Event fingerOn(int x, int y, int screenWidth, const SDL_Rect& picture) {
+    return fingerOn({picture.x + x * picture.w / screenWidth, picture.y + y * picture.h / 200, 1, 1});
 }
 
 // A game in the window by finger and by a gamepad plugged in on the way,
 // from the title to a dropped piece: each tap and press recorded as the keys
-// it typed, which replay headless to the same screens.
+// it typed, which replay headless to the same screens. From the first finger
+// on the on-screen keys are drawn beside the picture, and a finger presses them.
 TEST(Recording, TapsAndAGamepadReplayAsTheKeysTheyTyped) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -262,14 +271,15 @@ TEST(Recording, TapsAndAGamepadReplayAsTheKeysTheyTyped) {
         };
     };
     std::vector<Step> steps{
-        {fromSeconds(3), {fingerOn(320, 100, 640)}, [&pad] { pad.plugIn(); }},  // the title
+        {fromSeconds(3), {fingerOn(320, 100, 640, windowLayout(0).picture)}, [&pad] { pad.plugIn(); }},  // the title
         // The menu: the first press shows the highlight, on 1; the second presses it.
         {fromSeconds(3.5), {}, pressing({SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_A})},
-        {.act = pressing({SDL_CONTROLLER_BUTTON_START})},  // the name
+        {},                                               // the name prompt, its keys shown: ENTER, ESC
+        {.events = {fingerOn(windowLayout(2).keys[0])}},  // ENTER
         // C, J: right moves the highlight to J; A presses it, Start is Return.
         {.act = pressing({SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START})},
-        {},                                    // the level screen is shown: a finger taps what it sees
-        {.events = {fingerOn(163, 92, 320)}},  // the second level's box
+        {},  // the level screen is shown: a finger taps what it sees
+        {.events = {fingerOn(163, 92, 320, windowLayout(3).picture)}},  // the second level's box
         // Right twice moves the cursor to column 3, A drops.
         {.act =
              pressing({SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A})},
