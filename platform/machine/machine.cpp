@@ -150,7 +150,7 @@ bool Machine::typeKey(std::string key) {
 
 void Machine::setTargets(Targets targets) {
     touch_.setTargets(std::move(targets));
-    // The screen reads those first, and may change before a tap could match it.
+    // Keys still wait: the screen reads them first, and may change before a tap could match it.
     if (!keyboard_.empty()) touch_.keyTyped();
 }
 

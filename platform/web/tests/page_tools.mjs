@@ -191,8 +191,14 @@ export function scriptedGamepad() {
     if (queued.length) held = queued.shift();
     return [pad()];
   };
+  // Plugged in, as the browser says once a pad's button is first pressed.
+  let plugged = false;
   window.testGamepad = {
-    press(name) { queued.push([indices[name]], []); },
+    press(name) {
+      queued.push([indices[name]], []);
+      if (!plugged) window.dispatchEvent(new Event('gamepadconnected'));
+      plugged = true;
+    },
     get pending() { return queued.length; },
   };
 }
