@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -136,15 +135,6 @@ int closeStandardOutput(std::string_view command, int status, std::ostream& err)
     err << command << ": write error" << (failedNow && errno != 0 ? std::string(": ") + std::strerror(errno) : "")
         << '\n';
     return status == 0 ? 1 : status;
-}
-
-std::optional<int> wholeNumber(std::string_view text, int low, int high) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < low || number > high) {
-        return std::nullopt;
-    }
-    return number;
 }
 
 }  // namespace quatro

@@ -55,7 +55,4 @@ int usageError(std::string_view command, std::string_view problem, std::ostream&
 // 1 (or the status, when it already tells of a failure).
 int closeStandardOutput(std::string_view command, int status, std::ostream& err);
 
-// A whole number from low to high written in full, or nullopt.
-std::optional<int> wholeNumber(std::string_view text, int low, int high);
-
 }  // namespace quatro

@@ -37,7 +37,7 @@ constexpr std::string_view usageHead =
     "In the window:\n"
     "      --fullscreen       start full screen (F11 or Alt+Enter switches)\n"
     "      --scale N          start at N times 320x240, N from 1 to 10 (default 3)\n"
-    "      --volume PERCENT   the sound's volume, 0 to 100 (default 100); Ctrl+M mutes\n"
+    "      --volume PERCENT   the sound's volume, 0 to 100 (default 100)\n"
     "      --record FILE      write the session as a script that replays it headless\n"
     "Headless:\n"
     "      --headless         no window: the script types the keys\n"
@@ -59,7 +59,14 @@ constexpr std::string_view usageHead =
     "(Computador), J (Jogador) or A (Aleatoriamente); 1, 2 or A with two players.\n"
     "Space moves the level's frame and the cursor under the board, Return chooses,\n"
     "Esc goes back to the menu. In the window, F12 saves the screen as\n"
-    "quatro-0001.png, quatro-0002.png, ...; F11 or Alt+Enter switches full screen.\n"
+    "quatro-0001.png, quatro-0002.png, ...; F11 or Alt+Enter switches full screen;\n"
+    "Ctrl+M turns the sound off and on; Ctrl+Minus and Ctrl+Plus turn the volume a\n"
+    "step of 10% down and up.\n"
+    "The window keeps mute, the volume, full screen and its size for next time in\n"
+    "~/.local/share/quatro/settings.txt ($XDG_DATA_HOME/quatro/ where that is set;\n"
+    "%APPDATA%\\quatro\\ on Windows): lines muted=yes|no, volume=0..100,\n"
+    "fullscreen=yes|no and window=WIDTHxHEIGHT. --fullscreen, --scale and --volume\n"
+    "win for the run they are given to, and are not kept.\n"
     "\n"
     "Script lines: time HH:MM:SS | keys TEXT | wait SECONDS | shot FILE.png | text | # comment\n";
 
@@ -118,11 +125,12 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.machine.startTimeOfDay = quatro::localTimeOfDay();
     options.paced = line.speed.paced;
     options.video.fullscreen = line.fullscreen;
-    options.video.scale = line.scale.value_or(options.video.scale);
+    options.video.scale = line.scale;
     options.video.icon = quatro::drawIcon(64);
-    options.volume = line.volume.value_or(options.volume);
+    options.volume = line.volume;
     options.recordFile = line.recordFile;
     options.speakerFilter = line.speakerFilter;
+    options.settingsFile = quatro::settingsFile();
     options.check = quatro::checkPictures;
     return quatro::runWindow(options, quatro::runProgram);
 }

@@ -17,6 +17,10 @@ namespace quatro {
 // nullopt when the text is not such a number or its value is too large for one.
 std::optional<double> parseNumber(std::string_view text);
 
+// A whole number from low to high written in full (digits, an optional "-"
+// before them), or nullopt.
+std::optional<int> wholeNumber(std::string_view text, int low, int high);
+
 // The value rounded to a whole number (halves to even), written in full
 // without an exponent: -1E20 as a float is "-100000002004087734272".
 std::string wholeNumberText(double value);

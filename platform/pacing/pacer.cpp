@@ -7,13 +7,33 @@ namespace quatro {
 
 Pacer::Pacer(PacedHost& host, bool paced) : host_(host), paced_(paced) { anchor_.set(0, host_.now()); }
 
+void Pacer::hide(ProgramTime since) {
+    if (!hiddenAt_) hiddenAt_ = anchor_.programFor(since);
+    hidden_ = true;
+}
+
+void Pacer::pump(Machine& machine) {
+    host_.pump();
+    holdWhileHidden(machine);
+}
+
+// Real time passes unseen by the program: its clock is anchored again where it was.
+void Pacer::holdWhileHidden(Machine& machine) {
+    if (!hiddenAt_) return;
+    while (hidden_) host_.sleepUntil(host_.now() + idleWake);
+    anchor_.set(*hiddenAt_, host_.now());
+    hiddenAt_.reset();
+    host_.keepUp(machine, true);
+}
+
 // Never lets the clock of work run ahead of real time: sleeps it off.
 void Pacer::keepPace(Machine& machine, ProgramTime now) {
-    host_.pump();
+    pump(machine);
     if (paced_) {
         for (ProgramTime ahead; (ahead = anchor_.untilReached(now, host_.now())) > 0;) {
             host_.keepUp(machine, false);
             host_.sleepUntil(host_.now() + std::min(ahead, host_.busySleep(machine)));
+            holdWhileHidden(machine);
         }
     } else {
         anchor_.set(now, host_.now());
@@ -24,7 +44,7 @@ void Pacer::keepPace(Machine& machine, ProgramTime now) {
 
 // Time passes with real time, so that background music plays out.
 ProgramTime Pacer::waitForKey(Machine& machine, ProgramTime now) {
-    host_.pump();
+    pump(machine);
     host_.keepUp(machine, true);
     if (arrivals_.empty()) sleepUntil(machine, wakeFrom(machine, anchor_.programFor(host_.now())));
     return handOverBy(machine, now, std::max(now, anchor_.programFor(host_.now())));
@@ -39,7 +59,7 @@ ProgramTime Pacer::waitIdle(Machine& machine, ProgramTime now) {
         keepPace(machine, now);
         return now;
     }
-    host_.pump();
+    pump(machine);
     anchor_.dropLag(now, host_.now());
     host_.keepUp(machine, true);
     ProgramTime reached = now;
@@ -56,6 +76,7 @@ ProgramTime Pacer::waitIdle(Machine& machine, ProgramTime now) {
 
 void Pacer::sleepUntil(Machine& machine, ProgramTime wake) {
     host_.sleepUntil(anchor_.hostFor(wake));
+    holdWhileHidden(machine);
     host_.keepUp(machine, true);
 }
 
@@ -70,6 +91,8 @@ ProgramTime Pacer::held(Machine& machine, ProgramTime now, ProgramTime reached) 
     const auto at = observer_ ? observer_->hold(machine, now, reached) : std::nullopt;
     if (!at) return reached;
     anchor_.set(*at, host_.now());
+    // Hidden while the observer held it, the game was at `at`.
+    if (hiddenAt_) hiddenAt_ = *at;
     return *at;
 }
 

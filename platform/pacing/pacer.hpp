@@ -71,6 +71,15 @@ public:
     ProgramTime waitForKey(Machine& machine, ProgramTime now);
     ProgramTime waitIdle(Machine& machine, ProgramTime now);
 
+    // The person can neither see nor hear the game (the page hidden, the
+    // window minimised) since host time `since`: from the next wait on, the
+    // game and its clock hold until it is shown again, and then go on from
+    // where they were at `since`, without the time in between, even when it
+    // was shown again before a wait saw it hidden (a page that was frozen).
+    // The host holds its sound meanwhile.
+    void hide(ProgramTime since);
+    void show() { hidden_ = false; }
+
     void arrive(std::string key) { arrivals_.emplace_back(std::move(key)); }
     void arrive(Screenshot) { arrivals_.emplace_back(Screenshot{}); }
     void arrive(TouchInput input) { arrivals_.emplace_back(std::move(input)); }
@@ -78,6 +87,9 @@ public:
     void observe(Observer* observer) { observer_ = observer; }
 
 private:
+    // The host's pump, then the hold while hidden.
+    void pump(Machine& machine);
+    void holdWhileHidden(Machine& machine);
     // Sleeps until program time `wake` at the latest, then catches up with the screen.
     void sleepUntil(Machine& machine, ProgramTime wake);
     ProgramTime wakeFrom(const Machine& machine, ProgramTime from);
@@ -92,6 +104,8 @@ private:
     Observer* observer_ = nullptr;
     std::vector<Arrival> arrivals_;
     ProgramTime lastReached_ = 0;  // the latest program time a wait has returned
+    bool hidden_ = false;
+    std::optional<ProgramTime> hiddenAt_;  // the program time real time had reached when hidden
 };
 
 }  // namespace quatro

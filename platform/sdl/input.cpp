@@ -59,7 +59,10 @@ WindowCommand windowCommand(const SDL_KeyboardEvent& press) {
         return WindowCommand::toggleFullscreen;
     if (code == SDLK_F12) return WindowCommand::screenshot;
     // Keys with Ctrl type nothing for the game, so this takes no key from it.
-    if (code == SDLK_m && (press.keysym.mod & KMOD_CTRL)) return WindowCommand::toggleMute;
+    if (!(press.keysym.mod & KMOD_CTRL)) return WindowCommand::none;
+    if (code == SDLK_m) return WindowCommand::toggleMute;
+    if (code == SDLK_MINUS || code == SDLK_KP_MINUS) return WindowCommand::volumeDown;
+    if (code == SDLK_PLUS || code == SDLK_EQUALS || code == SDLK_KP_PLUS) return WindowCommand::volumeUp;
     return WindowCommand::none;
 }
 

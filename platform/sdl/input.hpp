@@ -29,8 +29,10 @@ std::vector<std::string> keysForText(const SDL_TextInputEvent& text);
 std::optional<PadButton> padButtonFor(Uint8 controllerButton);
 
 // What a key press asks of the window rather than of the game: F11 and
-// Alt+Enter full screen, F12 a screenshot, Ctrl+M the sound off and on.
-enum class WindowCommand { none, toggleFullscreen, screenshot, toggleMute };
+// Alt+Enter full screen, F12 a screenshot, Ctrl+M the sound off and on,
+// Ctrl+Minus and Ctrl+Plus (or Ctrl+=, where Plus is shifted) the volume a
+// step down and up.
+enum class WindowCommand { none, toggleFullscreen, screenshot, toggleMute, volumeDown, volumeUp };
 WindowCommand windowCommand(const SDL_KeyboardEvent& press);
 
 }  // namespace quatro

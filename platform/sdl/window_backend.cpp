@@ -17,14 +17,66 @@
 
 namespace quatro {
 
+namespace {
+
+// A change of the window's size is kept once no other has followed for this long.
+constexpr ProgramTime sizeSettles = milliseconds(500);
+// How long a note about the sound stays in the window's title.
+constexpr ProgramTime titleNoteShown = milliseconds(2000);
+
+bool isVolumeKeyText(std::string_view text) { return text == "-" || text == "+" || text == "="; }
+
+std::optional<SettingsFile> openSettings(const std::filesystem::path& file) {
+    if (file.empty()) return std::nullopt;
+    return SettingsFile(file, std::cerr);
+}
+
+VideoOptions startingVideo(const WindowOptions& options, const Settings& kept) {
+    VideoOptions video = options.video;
+    video.fullscreen = video.fullscreen || kept.fullscreen;
+    if (!video.scale) video.size = kept.window;
+    return video;
+}
+
+// The settings the run starts with: the kept ones, with the command line's on top.
+Settings startingSettings(const WindowOptions& options, const Settings& kept, const Video& video) {
+    Settings run = kept;
+    if (options.volume) {
+        run.volume = *options.volume;
+        run.muted = false;
+    }
+    run.fullscreen = video.fullscreen();
+    run.window = video.openedSize();
+    return run;
+}
+
+}  // namespace
+
+std::filesystem::path settingsFile() {
+    char* folder = SDL_GetPrefPath("", "quatro");
+    if (folder == nullptr) return {};
+    const std::filesystem::path file = std::filesystem::path(reinterpret_cast<const char8_t*>(folder)) / "settings.txt";
+    SDL_free(folder);
+    return file;
+}
+
 WindowBackend::WindowBackend(const WindowOptions& options)
-    : video_(options.video), volume_(options.volume), pacer_(*this, options.paced) {}
+    : settingsFile_(openSettings(options.settingsFile)),
+      keptAtStart_(settingsFile_ ? settingsFile_->read() : Settings{}),
+      video_(startingVideo(options, keptAtStart_)),
+      settings_(keptAtStart_, startingSettings(options, keptAtStart_, video_),
+                [this](const Settings& kept) {
+                    if (settingsFile_) settingsFile_->write(kept);
+                }),
+      volume_(settings_.run().volume, settings_.run().muted),
+      pacer_(*this, options.paced) {}
 
 void WindowBackend::record(const std::filesystem::path& file, double startTimeOfDay) {
     recording_.emplace(file, startTimeOfDay);
 }
 
 void WindowBackend::end(ProgramTime now) {
+    keepSize(true);
     if (recording_) recording_->end(now);
 }
 
@@ -33,6 +85,17 @@ void WindowBackend::pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (audio_ != nullptr) audio_->keepUp();
+    keepSize(false);
+    if (titleNoteUntil_ != 0 && now() >= titleNoteUntil_) {
+        video_.setTitle({});
+        titleNoteUntil_ = 0;
+    }
+}
+
+void WindowBackend::keepSize(bool now) {
+    if (!resized_ || (!now && this->now() - resizedAt_ < sizeSettles)) return;
+    settings_.change([&](Settings& s) { s.window = resized_; });
+    resized_.reset();
 }
 
 void WindowBackend::sleepUntil(ProgramTime until) {
@@ -54,6 +117,19 @@ void WindowBackend::handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 video_.markStale();
             }
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                pacer_.hide(now());
+                if (audio_ != nullptr) audio_->hold(true);
+            }
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                pacer_.show();
+            }
+            // Full screen has the desktop's size, not the window's.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !video_.fullscreen()) {
+                resized_ = WindowSize{event.window.data1, event.window.data2};
+                resizedAt_ = now();
+            }
             break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
         case SDL_FINGERDOWN:
@@ -74,6 +150,8 @@ void WindowBackend::handle(const SDL_Event& event) {
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_CONTROLLERBUTTONDOWN: handleController(event); break;
         case SDL_TEXTINPUT:
+            // X11 gives Ctrl+Minus its "-" (and Ctrl+Plus its "+" or "=").
+            if (std::exchange(volumeKeyPressed_, false) && isVolumeKeyText(event.text.text)) break;
             for (std::string& key : keysForText(event.text)) pacer_.arrive(std::move(key));
             break;
         default: break;
@@ -82,18 +160,25 @@ void WindowBackend::handle(const SDL_Event& event) {
 
 void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
     const WindowCommand command = windowCommand(press);
+    volumeKeyPressed_ = command == WindowCommand::volumeDown || command == WindowCommand::volumeUp;
     if (command == WindowCommand::none) {
         std::string key = keyForKeyPress(press.keysym.sym);
         if (!key.empty()) pacer_.arrive(std::move(key));
         return;
     }
-    if (press.repeat) return;  // a held key commands once
+    if (press.repeat && !volumeKeyPressed_) return;  // a held key commands once, but the volume's steps on
     switch (command) {
-        case WindowCommand::toggleFullscreen: video_.toggleFullscreen(); break;
+        case WindowCommand::toggleFullscreen:
+            video_.toggleFullscreen();
+            settings_.change([&](Settings& s) { s.fullscreen = video_.fullscreen(); });
+            break;
         case WindowCommand::screenshot: pacer_.arrive(Screenshot{}); break;
         case WindowCommand::toggleMute:
-            std::cerr << (volume_.toggleMute() ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
+            pressSoundKey(SoundKey::mute);
+            std::cerr << (settings_.run().muted ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
             break;
+        case WindowCommand::volumeDown: pressSoundKey(SoundKey::volumeDown); break;
+        case WindowCommand::volumeUp: pressSoundKey(SoundKey::volumeUp); break;
         case WindowCommand::none: break;
     }
 }
@@ -131,6 +216,13 @@ void WindowBackend::handleController(const SDL_Event& event) {
     }
 }
 
+void WindowBackend::pressSoundKey(SoundKey key) {
+    settings_.change([key](Settings& s) { quatro::pressSoundKey(s, key); });
+    volume_.set(settings_.run().volume, settings_.run().muted);
+    video_.setTitle(volumeText(settings_.run()));
+    titleNoteUntil_ = now() + titleNoteShown;
+}
+
 void WindowBackend::handedOver(ProgramTime at, const std::vector<std::string>& keys) {
     if (recording_) recording_->keys(at, keys);
 }
@@ -145,7 +237,8 @@ void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
     }
 }
 
-// The audio device feeds itself; what it may still play is kept.
+// The audio device feeds itself; what it may still play is kept. Held, it
+// goes on here, once the pacer has anchored the clock where it held.
 void WindowBackend::keepUp(Machine& machine, bool presentNow) {
     const Touch& touch = machine.touch();
     if (touchUsed_ && touch.changeCount() != shownTargets_) {
@@ -154,6 +247,7 @@ void WindowBackend::keepUp(Machine& machine, bool presentNow) {
         video_.showKeys(std::move(keys));
         shownTargets_ = touch.changeCount();
     }
+    if (audio_ != nullptr) audio_->hold(false);
     if (video_.presentIfDue(machine.display(), presentNow)) {
         machine.speaker().forget(clock().programFor(now()) - speakerMemory);
     }

@@ -13,6 +13,8 @@
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/recording.hpp"
 #include "platform/sdl/video.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/settings/settings_file.hpp"
 
 namespace quatro {
 
@@ -21,14 +23,23 @@ struct WindowOptions {
     // False for "--speed max": the work is not held back to real time
     // (waits for a key still sleep).
     bool paced = true;
+    // What the command line asked for wins over the settings for the run;
+    // what it did not, the settings give.
     VideoOptions video;
-    int volume = 100;                  // percent of the speaker's loudness in a sound file
+    std::optional<int> volume;         // percent of the speaker's loudness in a sound file
     bool speakerFilter = false;        // the sound as from a small speaker in its case
     std::filesystem::path recordFile;  // empty: no recording
+    // Where the player's settings are kept from run to run; empty: nowhere,
+    // the defaults.
+    std::filesystem::path settingsFile;
     // What can stop the game before it starts (its pictures): run on the
     // machine before the recording is opened. Throws std::runtime_error.
     std::function<void(Machine&)> check;
 };
+
+// The settings file in SDL's folder for the game's preferences (under
+// ~/.local/share on Linux, %APPDATA% on Windows); empty when SDL has none.
+std::filesystem::path settingsFile();
 
 // The one wait in a window, paced by the pacer on SDL's events, video and
 // audio device.
@@ -47,6 +58,7 @@ public:
     // The device the speaker plays on, kept resting while it has nothing to play.
     void playOn(AudioOutput& audio) { audio_ = &audio; }
     const Volume& volume() const { return volume_; }
+    const SettingsKeeper& settings() const { return settings_; }
     // The session ends at `now`: the recording's last wait.
     void end(ProgramTime now);
 
@@ -61,6 +73,10 @@ private:
 
     void handle(const SDL_Event& event);
     void handleKeyPress(const SDL_KeyboardEvent& press);
+    // The sound's volume as the key sets it, shown for a moment in the title.
+    void pressSoundKey(SoundKey key);
+    // The window's size out of full screen, once it has stopped changing (or `now`).
+    void keepSize(bool now);
     // A finger or a click at fractions (x, y) of the window.
     void tapAt(double x, double y);
     void handleController(const SDL_Event& event);
@@ -74,7 +90,14 @@ private:
     // The game controllers plugged in, opened as they come.
     std::vector<std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
 
+    std::optional<SettingsFile> settingsFile_;
+    Settings keptAtStart_;
     Video video_;
+    SettingsKeeper settings_;
+    std::optional<WindowSize> resized_;  // to keep once it settles
+    ProgramTime resizedAt_ = 0;          // host time
+    ProgramTime titleNoteUntil_ = 0;     // host time; 0: no note
+    bool volumeKeyPressed_ = false;      // the last key press stepped the volume: its text is not the game's
     Volume volume_;
     AudioOutput* audio_ = nullptr;
     std::optional<Recording> recording_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,8 @@
 #include "platform/machine/backend.hpp"
 #include "platform/numbers/number_text.hpp"
 #include "platform/pacing/pacer.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/speaker/volume.hpp"
 #include "platform/touch/touch.hpp"
 #include "platform/web/browser_keys.hpp"
 #include "platform/web/sound_queue.hpp"
@@ -35,9 +38,11 @@ EM_JS(void, pageShowScreen, (const std::uint8_t* rgba, int width, int height),
 // Tells the page the browser's keys that are named keys, one a line.
 EM_JS(void, pageNameKeys, (const char* keys), { quatroPage.nameKeys(UTF8ToString(keys)); });
 // The next input into `buffer`: "k" and a named key's browser `key`, "t"
-// and a typed character, "p" and a tap's "X Y" in the screen's pixels, "b"
-// and the label of an on-screen key, or "g" and a pad's button; 0 when none
-// is waiting.
+// and a typed character, "c" and the page's command ("mute", "volume-down",
+// "volume-up", "fullscreen-on", "fullscreen-off"), "h" and how many
+// milliseconds ago the page was hidden, "v" when it is shown again, "p" and
+// a tap's "X Y" in the screen's pixels, "b" and the label of an on-screen
+// key, or "g" and a pad's button; 0 when none is waiting.
 EM_JS(int, pageTakeKey, (char* buffer, int size), {
     const key = quatroPage.takeKey();
     return key === undefined ? 0 : stringToUTF8(key, buffer, size);
@@ -51,7 +56,18 @@ EM_JS(void, pageShowKeys, (int highlight, int text), { quatroPage.showKeys(highl
 // What the canvas shows, for assistive technology; empty while the game shows.
 EM_JS(void, pageSayNotice, (const char* text), { quatroPage.sayNotice(UTF8ToString(text)); });
 EM_JS(int, pageTouchPossible, (), { return quatroPage.touchPossible() ? 1 : 0; });
-EM_JS(void, pageAwaitStart, (), { quatroPage.awaitStart(); });
+// The first key or click starts the game, and full screen with it if `fullScreen`.
+EM_JS(void, pageAwaitStart, (int fullScreen), { quatroPage.awaitStart(fullScreen !== 0); });
+// The settings the browser keeps for the site: their length in UTF-8, or -1
+// when there are none; then the text into `buffer`.
+EM_JS(int, pageStoredSettingsLength, (), {
+    const text = quatroPage.storedSettings();
+    return text === null ? -1 : lengthBytesUTF8(text);
+});
+EM_JS(void, pageStoredSettings, (char* buffer, int size), { stringToUTF8(quatroPage.storedSettings(), buffer, size); });
+EM_JS(void, pageStoreSettings, (const char* text), { quatroPage.storeSettings(UTF8ToString(text)); });
+// A note over the picture for a moment.
+EM_JS(void, pageShowNote, (const char* text), { quatroPage.showNote(UTF8ToString(text)); });
 EM_JS(int, pageStarted, (), { return quatroPage.takeStart() ? 1 : 0; });
 EM_JS(int, pageSampleRate, (), { return quatroPage.sampleRate(); });
 // The audio context's clock in frames; -1 while it does not run.
@@ -134,11 +150,24 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
+// The page's settings, as the browser keeps them: the window's text, under one name.
+Settings storedPageSettings() {
+    const int length = pageStoredSettingsLength();
+    if (length < 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    pageStoredSettings(text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    if (const auto settings = storedSettings(text, "the page's settings in the browser", std::cerr)) return *settings;
+    pageStoreSettings(settingsText({}).c_str());
+    return {};
+}
+
 // The one wait on the page, paced by the pacer. The page has no thread of
 // its own for the sound: each wake queues the next block.
 class WebBackend : public Backend, private PacedHost {
 public:
-    WebBackend(bool paced, int sampleRate, bool speakerFilter);
+    WebBackend(bool paced, int sampleRate, bool speakerFilter)
+        : WebBackend(paced, sampleRate, speakerFilter, storedPageSettings()) {}
 
     void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
     ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
@@ -154,6 +183,8 @@ public:
     void yieldFor(ProgramTime duration);
 
 private:
+    WebBackend(bool paced, int sampleRate, bool speakerFilter, const Settings& kept);
+
     // The host's hooks.
     void pump() override;
     void sleepUntil(ProgramTime until) override { yieldFor(until - now()); }
@@ -161,6 +192,10 @@ private:
     ProgramTime busySleep(const Machine&) const override { return wakeInterval; }
     ProgramTime idleSleep(const Machine& machine, ProgramTime from) const override;
 
+    void command(std::string_view name);
+
+    SettingsKeeper settings_;
+    Volume volume_;
     Canvas canvas_;
     std::optional<std::uint64_t> shownChange_;
     std::optional<std::uint64_t> shownTargets_;
@@ -170,7 +205,11 @@ private:
     Pacer pacer_;
 };
 
-WebBackend::WebBackend(bool paced, int sampleRate, bool speakerFilter) : pacer_(*this, paced) {
+// The page takes no options for these: it starts as kept.
+WebBackend::WebBackend(bool paced, int sampleRate, bool speakerFilter, const Settings& kept)
+    : settings_(kept, kept, [](const Settings& changed) { pageStoreSettings(settingsText(changed).c_str()); }),
+      volume_(settings_.run().volume, settings_.run().muted),
+      pacer_(*this, paced) {
     if (sampleRate > 0) sound_.emplace(sampleRate, speakerFilter);
 }
 
@@ -178,14 +217,37 @@ void WebBackend::pump() {
     char buffer[32];
     for (int length; (length = pageTakeKey(buffer, sizeof buffer)) > 0;) {
         const std::string_view key(buffer + 1, static_cast<std::size_t>(length - 1));
-        if (buffer[0] == 'k') {
-            if (const NamedKey* named = namedKeyForBrowserKey(key)) pacer_.arrive(named->key);
-        } else if (buffer[0] == 't') {
-            for (auto& typed : typeText(key).keys) pacer_.arrive(std::move(typed));
-        } else if (auto input = touchInput(buffer[0], key)) {
-            pacer_.arrive(std::move(*input));
+        switch (buffer[0]) {
+            case 'k':
+                if (const NamedKey* named = namedKeyForBrowserKey(key)) pacer_.arrive(named->key);
+                break;
+            case 't':
+                for (auto& typed : typeText(key).keys) pacer_.arrive(std::move(typed));
+                break;
+            case 'c': command(key); break;
+            case 'h':
+                pacer_.hide(hostNow() - fromSeconds(parseNumber(key).value_or(0) / 1000));
+                pagePlaySound(0);
+                break;
+            case 'v': pacer_.show(); break;
+            default:
+                if (auto input = touchInput(buffer[0], key)) pacer_.arrive(std::move(*input));
+                break;
         }
     }
+}
+
+void WebBackend::command(std::string_view name) {
+    if (name == "fullscreen-on" || name == "fullscreen-off") {
+        settings_.change([&](Settings& s) { s.fullscreen = name == "fullscreen-on"; });
+        return;
+    }
+    const SoundKey key = name == "mute"        ? SoundKey::mute
+                         : name == "volume-up" ? SoundKey::volumeUp
+                                               : SoundKey::volumeDown;
+    settings_.change([key](Settings& s) { pressSoundKey(s, key); });
+    volume_.set(settings_.run().volume, settings_.run().muted);
+    pageShowNote(volumeText(settings_.run()).c_str());
 }
 
 void WebBackend::yieldFor(ProgramTime duration) {
@@ -207,7 +269,8 @@ void WebBackend::keepUp(Machine& machine, bool presentNow) {
     // The context's clock, which stands still while it rests or resumes.
     const double frame = pageAudioFrame();
     if (play && frame >= 0) {
-        if (const auto block = sound_->next(machine.speaker(), static_cast<std::int64_t>(frame), programNow)) {
+        if (auto block = sound_->next(machine.speaker(), static_cast<std::int64_t>(frame), programNow)) {
+            volume_.apply(block->samples);
             pageQueueSound(block->samples.data(), static_cast<int>(block->samples.size()),
                            static_cast<double>(block->startFrame));
         }
@@ -311,7 +374,7 @@ void waitForStart() {
     std::string keys;
     for (const BrowserNamedKey& named : browserNamedKeys()) keys.append(named.browserKey).append("\n");
     pageNameKeys(keys.c_str());
-    pageAwaitStart();
+    pageAwaitStart(storedPageSettings().fullscreen ? 1 : 0);
     while (pageStarted() == 0) yieldToPage(idleWake);
 }
 

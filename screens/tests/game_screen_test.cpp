@@ -13,6 +13,7 @@
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/case_name.hpp"
 #include "testing/text_grid.hpp"
 
 namespace quatro {
@@ -296,7 +297,8 @@ TEST_P(Drop, SettlesAtItsCornerAndRestoresThePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, Drop,
-                         ::testing::Values(DropCase{1, 1, 1}, DropCase{2, 6, 4}, DropCase{1, 3, 7}, DropCase{2, 1, 5}));
+                         ::testing::Values(DropCase{1, 1, 1}, DropCase{2, 6, 4}, DropCase{1, 3, 7}, DropCase{2, 1, 5}),
+                         test_support::NameBy<&DropCase::column>{});
 
 TEST_F(GameScreenTest, TwoPlayerWinEndsTheGameWithTheWinner) {
     settings.twoPlayers = 1;

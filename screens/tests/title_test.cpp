@@ -1,4 +1,5 @@
 #include "screens/title.hpp"
+#include "testing/case_name.hpp"
 
 #include <cmath>
 #include <optional>
@@ -179,7 +180,8 @@ TEST_P(TitleAtSpeed, ThemeKeepsCyclingWhileTheTitleRuns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, TitleAtSpeed, ::testing::Values(0.01, 0.25, 0.5, 1.0, 2.0, 1000.0));
+INSTANTIATE_TEST_SUITE_P(Speeds, TitleAtSpeed, ::testing::Values(0.01, 0.25, 0.5, 1.0, 2.0, 1000.0),
+                         test_support::NameBy<>{});
 
 TEST(StartUp, LoadsTheTablesAndLeavesForTheMenu) {
     ScriptedBackend backend(fromSeconds(30));

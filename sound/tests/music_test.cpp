@@ -1,4 +1,5 @@
 #include "sound/music.hpp"
+#include "testing/case_name.hpp"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,8 @@ TEST_P(ClosingTuneTest, PlaysTheTuneTheClockPicksInTheArticulationLeftByTheTheme
 }
 
 // Times of day chosen so that both tunes are heard.
-INSTANTIATE_TEST_SUITE_P(TimesOfDay, ClosingTuneTest, ::testing::Values(0.0, 3600.0, 43210.5, 70000.25, 85000.0));
+INSTANTIATE_TEST_SUITE_P(TimesOfDay, ClosingTuneTest, ::testing::Values(0.0, 3600.0, 43210.5, 70000.25, 85000.0),
+                         test_support::NameBy<>{});
 
 TEST(ClosingTuneChoice, BothTunesArePickedOverTheTimesTested) {
     FreeRunning backend;

@@ -1,4 +1,5 @@
 #include "platform/headless/headless_backend.hpp"
+#include "testing/case_name.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptKeys,
                                            KeysCase{"keys {F1}{F10}", {key::extended(59), key::extended(68)}},
                                            KeysCase{"keys {{x}", {"{", "x", "}"}},
                                            KeysCase{"keys \xC3\xA7", {"\x87"}},  // ç, one key in code page 860
-                                           KeysCase{"keys 1\r", {"1"}}));
+                                           KeysCase{"keys 1\r", {"1"}}),
+                         test_support::NameBy<&KeysCase::line>{});
 
 // What the window's recordings write reads back as what was written.
 TEST(ScriptLine, WritesKeysTheReaderReadsBack) {
@@ -165,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"tap 1 2 3", "X from 0"}, BadLine{"tap x 2", "X from 0"}, BadLine{"press", "label"},
                       BadLine{"time 10:00:00", "before the other commands"},
                       BadLine{std::string("shot a\0b.png", 12), "a\\x00b.png"},
-                      BadLine{"shot a\x1b[2J.png", "without control characters"}));
+                      BadLine{"shot a\x1b[2J.png", "without control characters"}),
+    test_support::NameBy<&BadLine::line>{});
 
 using quatro::test_support::fileBytes;
 using quatro::test_support::readPng;

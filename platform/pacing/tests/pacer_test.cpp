@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,10 +23,20 @@ public:
     ProgramTime now() const override { return clock; }
     void pump() override {
         while (next_ < keys_.size() && keys_[next_].first <= clock) pacer->arrive(keys_[next_++].second);
+        if (hidden_ && !hidden_->told && hidden_->from <= clock) {
+            pacer->hide(hidden_->from);
+            hidden_->told = true;
+        }
+        if (hidden_ && hidden_->told && hidden_->to <= clock) {
+            pacer->show();
+            hidden_.reset();
+        }
     }
     void sleepUntil(ProgramTime until) override {
         longestSleep = std::max(longestSleep, until - clock);
-        clock = std::max(clock, next_ < keys_.size() ? std::min(until, keys_[next_].first) : until);
+        ProgramTime end = next_ < keys_.size() ? std::min(until, keys_[next_].first) : until;
+        if (hidden_) end = std::min(end, hidden_->told || hidden_->frozen ? hidden_->to : hidden_->from);
+        clock = std::max(clock, end);
         pump();
     }
     void keepUp(Machine&, bool) override {}
@@ -34,6 +45,9 @@ public:
 
     // The person types `key` at host time `at` (after those typed before).
     void typeAt(ProgramTime at, std::string key) { keys_.emplace_back(at, std::move(key)); }
+    // The game is hidden from host time `from` to `to`; frozen, the host runs
+    // nothing meanwhile and tells of both when it runs again.
+    void hideBetween(ProgramTime from, ProgramTime to, bool frozen = false) { hidden_ = Hidden{from, to, frozen}; }
 
     Pacer* pacer = nullptr;
     ProgramTime clock = start;
@@ -41,7 +55,13 @@ public:
     std::vector<std::pair<ProgramTime, std::vector<std::string>>> handed;
 
 private:
+    struct Hidden {
+        ProgramTime from, to;
+        bool frozen;
+        bool told = false;
+    };
     std::vector<std::pair<ProgramTime, std::string>> keys_;
+    std::optional<Hidden> hidden_;
     std::size_t next_ = 0;
 };
 
@@ -131,6 +151,56 @@ TEST_F(Paced, KeysAreHandedOverOnlyInAWaitLaterThanEveryWaitBefore) {
     const std::vector<std::pair<ProgramTime, std::vector<std::string>>> handed{
         {milliseconds(11), {"a"}}, {milliseconds(11) + 1, {"b"}}, {milliseconds(11) + 2, {"c"}}};
     EXPECT_EQ(host.handed, handed) << "what a recording keeps";
+}
+
+// Hidden for a minute (or frozen), the game goes on from where it was: the
+// clock of work is not raced through the time lost, and a wait for a key
+// returns the program time the person could follow.
+TEST_F(Paced, AHiddenGameHoldsAndGoesOnFromWhereItWas) {
+    for (const bool frozen : {false, true}) {
+        FakeHost fresh;
+        Pacer paced(fresh, true);
+        fresh.pacer = &paced;
+        fresh.hideBetween(start + milliseconds(100), start + fromSeconds(60), frozen);
+        paced.keepPace(machine, milliseconds(300));
+        EXPECT_EQ(fresh.clock, start + fromSeconds(60) + milliseconds(200)) << "the work held while hidden";
+        paced.keepPace(machine, milliseconds(400));
+        EXPECT_EQ(fresh.clock, start + fromSeconds(60) + milliseconds(300)) << "and goes on at its pace";
+
+        fresh.hideBetween(fresh.clock + milliseconds(50), fresh.clock + fromSeconds(60), frozen);
+        fresh.typeAt(fresh.clock + fromSeconds(60) + milliseconds(500), "x");
+        ProgramTime reached = milliseconds(400);
+        while (machine.keyboard().empty()) reached = paced.waitForKey(machine, reached);
+        machine.keyboard().read();
+        EXPECT_EQ(reached, milliseconds(950)) << (frozen ? "frozen" : "hidden") << ": 50 ms before, 500 ms after";
+    }
+}
+
+// A browser test's hold, during which the page is hidden and shown: the
+// game was at the hold all that time, and goes on from there.
+TEST_F(Paced, HiddenDuringAnObserversHoldTheGameGoesOnFromTheHold) {
+    struct HoldOnce : Pacer::Observer {
+        std::optional<ProgramTime> sleepLimit() override { return std::nullopt; }
+        std::optional<ProgramTime> hold(Machine&, ProgramTime, ProgramTime reached) override {
+            if (held || reached < milliseconds(200)) return std::nullopt;
+            held = true;
+            host->clock += fromSeconds(3);
+            pacer->hide(host->clock - fromSeconds(1));
+            pacer->show();
+            return reached;
+        }
+        FakeHost* host = nullptr;
+        Pacer* pacer = nullptr;
+        bool held = false;
+    } observer;
+    observer.host = &host;
+    observer.pacer = &pacer;
+    pacer.observe(&observer);
+    pacer.keepPace(machine, milliseconds(200));
+    ASSERT_TRUE(observer.held);
+    const ProgramTime before = host.clock;
+    pacer.keepPace(machine, milliseconds(300));
+    EXPECT_EQ(host.clock - before, milliseconds(100));
 }
 
 }  // namespace

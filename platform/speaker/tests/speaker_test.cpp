@@ -1,4 +1,5 @@
 #include "platform/speaker/speaker.hpp"
+#include "testing/case_name.hpp"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Macros, NoteDuration,
                              DurationCase{"N0MLC", quarterAt120, 2 * quarterAt120, 2 * quarterAt120},
                              // out-of-range values leave the setting as it was
                              DurationCase{"T20T300L0L65MLC", 0, quarterAt120, quarterAt120},
-                             DurationCase{"MLC65", 0, quarterAt120, quarterAt120}));
+                             DurationCase{"MLC65", 0, quarterAt120, quarterAt120}),
+                         test_support::NameBy<&DurationCase::macro>{});
 
 // --- frequencies
 
@@ -116,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Macros, NotePitch,
                                          PitchCase{"O0<A", 110}, PitchCase{"O1<<<A", 110}, PitchCase{"O2>A", 880},
                                          PitchCase{"O7O-1A", 1760},  // invalid octaves are ignored
                                          PitchCase{"N34", 440}, PitchCase{"N1", 110 / std::pow(semitone, 9)},
-                                         PitchCase{"o2a", 440}));
+                                         PitchCase{"o2a", 440}),
+                         test_support::NameBy<&PitchCase::macro>{});
 
 TEST(NotePitch, MiddleCIs262HzRounded) {
     Speaker speaker;
@@ -170,13 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"O2F.A16O3CFAGFDO2BO3CP4", 11},
                     CountCase{">P2CMNG4MLG4D+32ECP8CMNF4MLF4L16E-FE-CO2MLB-G+MNB4MLB4L16B-BB-A-L8FO1CO2E-FP4P2", 29},
                     CountCase{"MBO4T125L19G.BA.>C<B>D<BG.G.BA.>C<B.G.G.BA.>C<B>D<B.G.>E.E<A>C<B.G.>", 28},
-                    CountCase{"MBO4T125L19CFF.F.FE.G.G..CGG.G.GF.A.A..FAA.A..A+.>D.D..DC.C.<A+.E.F..", 29}));
+                    CountCase{"MBO4T125L19CFF.F.FE.G.G..CGG.G.GF.A.A..FAA.A..A+.>D.D..DC.C.<A+.E.F..", 29}),
+    test_support::NameBy<&CountCase::macro>{});
 
 INSTANTIATE_TEST_SUITE_P(
     BadMacros, QueuedCount,
     testing::Values(CountCase{"", 0}, CountCase{"C D;E", 3}, CountCase{"X!C&=D", 2},  // stray characters are skipped
                     CountCase{"MQC", 1}, CountCase{"M", 0}, CountCase{"TLON", 0},     // commands without their numbers
-                    CountCase{"N85N0N34", 2}, CountCase{"P99.", 1}, CountCase{"C999999999999999999", 1}));
+                    CountCase{"N85N0N34", 2}, CountCase{"P99.", 1}, CountCase{"C999999999999999999", 1}),
+    test_support::NameBy<&CountCase::macro>{});
 
 TEST(Queue, ForegroundWaitsUntilItsNotesHavePlayed) {
     Speaker speaker;

@@ -19,11 +19,7 @@ export async function runInBrowser(executablePath, done, test) {
   } finally {
     await browser.close();
   }
-  if (problems.length) {
-    console.error(problems.join('\n'));
-    process.exit(1);
-  }
-  console.log(done);
+  finish(problems, done);
 }
 
 // An 8-bit RGB PNG, as the headless backend writes them: { width, height, rgb }.
@@ -112,6 +108,15 @@ export function headlessShots(quatro, dir, walk, startTime) {
     if (i > 0 && shots[i].rgb.equals(shots[i - 1].rgb)) throw new Error(`the keys before ${step.shot} changed nothing`);
   });
   return shots;
+}
+
+// Ends a test: its failures on stderr and status 1, or `success` on stdout.
+export function finish(failures, success) {
+  if (failures.length) {
+    console.error(failures.join('\n'));
+    process.exit(1);
+  }
+  console.log(success);
 }
 
 // The page's errors and the console's, as they come.
