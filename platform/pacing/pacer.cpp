@@ -5,9 +5,10 @@
 
 namespace quatro {
 
+// The first work begins a frame, so that the first picture shows at once.
 Pacer::Pacer(PacedHost& host, bool paced)
-    : host_(host), paced_(paced), frameEnd_(host_.now() + host_.frame()), shownAt_(host_.now() - host_.frame()) {
-    anchor_.set(0, frameEnd_ - host_.frame());
+    : host_(host), paced_(paced), frameEnd_(host_.now()), shownAt_(host_.now() - host_.frame()) {
+    anchor_.set(0, frameEnd_);
 }
 
 void Pacer::hide(ProgramTime since) {
@@ -41,7 +42,8 @@ void Pacer::keepPace(Machine& machine, ProgramTime now) {
         if (!paced_) anchor_.set(now, host);
         const ProgramTime ahead = anchor_.untilReached(now, host);
         const ProgramTime due = ahead > 0 ? host + ahead : std::min(host, anchor_.hostFor(now));
-        if (due <= frameEnd_) break;
+        // Unpaced, the work takes real time: events are taken in at each wait, as they come.
+        if (due <= frameEnd_ && (paced_ || pumped)) break;
         if (!pumped) {
             pump(machine);
             host_.keepUp(machine, false);
@@ -153,6 +155,11 @@ void Pacer::handOver(Machine& machine, ProgramTime reached) {
             if (std::string* key = std::get_if<std::string>(&arrival)) {
                 // A key dropped by a full buffer never reached the game.
                 if (machine.typeKey(*key)) typed.push_back(std::move(*key));
+            } else if (const TouchInput* input = std::get_if<TouchInput>(&arrival)) {
+                // Recorded as the keys it typed, which replay without the targets.
+                for (std::string& touched : machine.typeKeys(machine.touch().keysFor(*input))) {
+                    typed.push_back(std::move(touched));
+                }
             } else {
                 told();
                 host_.takeScreenshot(machine.display(), reached);

@@ -102,13 +102,15 @@ struct Paced : ::testing::Test {
 
 TEST_F(Paced, TheWorkOfAFrameGoesOnAtOnceAndTheNextIsSleptForOnce) {
     pacer.keepPace(machine, milliseconds(3));
+    EXPECT_EQ(host.clock, start + milliseconds(3)) << "the first work begins a frame";
     pacer.keepPace(machine, milliseconds(9));
-    EXPECT_EQ(host.sleeps, 0) << "work due within the frame";
+    pacer.keepPace(machine, milliseconds(13));
+    EXPECT_EQ(host.sleeps, 1) << "work due within the frame goes on";
     pacer.keepPace(machine, milliseconds(25));
     EXPECT_EQ(host.clock, start + milliseconds(25)) << "until the next frame's work is due";
-    EXPECT_EQ(host.sleeps, 1) << "in one sleep";
+    EXPECT_EQ(host.sleeps, 2) << "in one sleep";
     pacer.keepPace(machine, milliseconds(34));
-    EXPECT_EQ(host.sleeps, 1) << "and its frame goes on";
+    EXPECT_EQ(host.sleeps, 2) << "and its frame goes on";
     pacer.keepPace(machine, milliseconds(300));
     EXPECT_EQ(host.clock, start + milliseconds(300));
     EXPECT_EQ(host.longestSleep, longest);
@@ -124,26 +126,25 @@ TEST_F(Paced, WhatAFrameDrewIsShownBeforeTheNextFrameAndAtMostOnceAFrame) {
     };
     using Shown = std::vector<ProgramTime>;
     draw(milliseconds(4));
+    EXPECT_EQ(host.shown, Shown{0}) << "the first picture at once";
     draw(milliseconds(8));
-    EXPECT_TRUE(host.shown.empty()) << "more of the same frame may follow";
     draw(milliseconds(14));
-    EXPECT_EQ(host.shown, Shown{0}) << "shown before the work of the next frame";
-    EXPECT_EQ(host.clock, start + milliseconds(14));
+    EXPECT_EQ(host.shown, Shown{0}) << "more of the frame from 4 ms may follow";
     draw(milliseconds(47));
-    EXPECT_EQ(host.shown, (Shown{0, milliseconds(14)}));
+    EXPECT_EQ(host.shown, (Shown{0, milliseconds(10)})) << "shown before the next frame's work, a frame after the last";
     EXPECT_EQ(host.clock, start + milliseconds(47));
 
     // Behind real time, the work goes on without a sleep, shown once a frame.
     host.clock += milliseconds(60);
     for (ProgramTime t = milliseconds(48); t < milliseconds(57); t += milliseconds(1)) draw(t);
-    EXPECT_EQ(host.shown, (Shown{0, milliseconds(14)})) << "the frame from 47 ms";
+    EXPECT_EQ(host.shown, (Shown{0, milliseconds(10)})) << "the frame from 47 ms";
     draw(milliseconds(70));
-    EXPECT_EQ(host.shown, (Shown{0, milliseconds(14), milliseconds(107)}));
+    EXPECT_EQ(host.shown, (Shown{0, milliseconds(10), milliseconds(107)}));
     host.clock += milliseconds(3);
     draw(milliseconds(140));
-    EXPECT_EQ(host.shown, (Shown{0, milliseconds(14), milliseconds(107), milliseconds(117)})) << "a frame later";
+    EXPECT_EQ(host.shown, (Shown{0, milliseconds(10), milliseconds(107), milliseconds(117)})) << "a frame later";
     EXPECT_EQ(host.clock, start + milliseconds(140));
-    EXPECT_EQ(host.sleeps, 4);
+    EXPECT_EQ(host.sleeps, 6) << "the sleep to 47 ms in two, each at most the longest";
 }
 
 TEST_F(Paced, ALagLongerThanAllowedIsDroppedRatherThanRacedThrough) {
@@ -194,20 +195,46 @@ TEST_F(Paced, KeysAreHandedOverOnlyInAWaitLaterThanEveryWaitBefore) {
     host.typeAt(host.clock, "a");
     pacer.keepPace(machine, milliseconds(10));
     EXPECT_TRUE(machine.keyboard().empty()) << "a wait at a time the game has seen";
-    pacer.keepPace(machine, milliseconds(11));
+    pacer.keepPace(machine, milliseconds(30));  // the next frame's
     EXPECT_EQ(machine.keyboard().read(), "a");
 
     host.typeAt(host.clock, "b");
-    EXPECT_EQ(pacer.waitForKey(machine, milliseconds(11)), milliseconds(11) + 1) << "a wait for a key moves on";
+    EXPECT_EQ(pacer.waitForKey(machine, milliseconds(30)), milliseconds(30) + 1) << "a wait for a key moves on";
     EXPECT_EQ(machine.keyboard().read(), "b");
 
     host.typeAt(host.clock, "c");
-    EXPECT_EQ(pacer.waitIdle(machine, milliseconds(11) + 1), milliseconds(11) + 2) << "so does an idle wait";
+    EXPECT_EQ(pacer.waitIdle(machine, milliseconds(30) + 1), milliseconds(30) + 2) << "so does an idle wait";
     EXPECT_EQ(machine.keyboard().read(), "c");
 
     const std::vector<std::pair<ProgramTime, std::vector<std::string>>> handed{
-        {milliseconds(11), {"a"}}, {milliseconds(11) + 1, {"b"}}, {milliseconds(11) + 2, {"c"}}};
+        {milliseconds(30), {"a"}}, {milliseconds(30) + 1, {"b"}}, {milliseconds(30) + 2, {"c"}}};
     EXPECT_EQ(host.handed, handed) << "what a recording keeps";
+}
+
+// A tap types the keys the screen offers where it is when it is handed over,
+// not when it came, and what it typed is what a recording keeps.
+TEST_F(Paced, ATapIsHandedOverAsTheKeysTheScreenOffersThen) {
+    Targets before;
+    before.areas = {{{0, 0, 10, 10}, {"a"}}};
+    Targets after;
+    after.areas = {{{0, 0, 10, 10}, {"b", "c"}}};
+    machine.setTargets(before);
+    pacer.keepPace(machine, milliseconds(10));
+    TouchInput tap;
+    tap.x = 5;
+    tap.y = 5;
+    pacer.arrive(tap);
+    machine.setTargets(after);
+    pacer.keepPace(machine, milliseconds(11));
+    EXPECT_EQ(machine.keyboard().read(), "b");
+    EXPECT_EQ(machine.keyboard().read(), "c");
+    tap.x = 10;  // beside the area: nothing typed, nothing kept
+    pacer.arrive(tap);
+    machine.setTargets(after);
+    pacer.keepPace(machine, milliseconds(12));
+    EXPECT_TRUE(machine.keyboard().empty());
+    const std::vector<std::pair<ProgramTime, std::vector<std::string>>> handed{{milliseconds(11), {"b", "c"}}};
+    EXPECT_EQ(host.handed, handed);
 }
 
 // Hidden for a minute (or frozen), the game goes on from where it was: the
