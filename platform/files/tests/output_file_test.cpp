@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "testing/file_bytes.hpp"
 #include "testing/file_size_limit.hpp"
@@ -23,13 +23,7 @@ protected:
         std::ofstream(directory / name, std::ios::binary) << bytes;
         return directory / name;
     }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-            found.push_back(entry.path().filename().string());
-        }
-        return found;
-    }
+    std::set<std::string> names() const { return test_support::namesIn(directory.path()); }
     test_support::TemporaryDirectory directory;
 };
 
@@ -41,7 +35,7 @@ TEST_F(OutputFileTest, ReplacesARegularFileOnlyWhenCommitted) {
     EXPECT_EQ(fileBytes(file), "precious");
     out.commit();
     EXPECT_EQ(fileBytes(file), "new bytes");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.wav"});
 }
 
 TEST_F(OutputFileTest, NotCommittedLeavesWhatWasThere) {
@@ -51,9 +45,9 @@ TEST_F(OutputFileTest, NotCommittedLeavesWhatWasThere) {
         out.write("half");
     }
     EXPECT_EQ(fileBytes(file), "precious");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.wav"});
     { OutputFile unused(directory / "new.wav", "the sound"); }
-    EXPECT_EQ(names(), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.wav"});
 }
 
 TEST_F(OutputFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere) {
@@ -69,7 +63,7 @@ TEST_F(OutputFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere) {
         }
     }
     EXPECT_EQ(fileBytes(file), "precious");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.png"});
 }
 
 TEST_F(OutputFileTest, CutsBackAndOverwritesInPlace) {
@@ -148,7 +142,7 @@ TEST_F(OutputFileTest, CreatesNewOnlyWhereNothingIs) {
     ASSERT_TRUE(OutputFile::createNew(directory / "free.png", "the picture", out));
     out.write("half");
     out.discard();
-    EXPECT_EQ(names(), std::vector<std::string>{"taken.png"});
+    EXPECT_EQ(names(), std::set<std::string>{"taken.png"});
 }
 
 TEST(OutputFile, NamesTheFileWhenItCannotBeOpened) {
