@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/options.hpp"
+#include "platform/web/notice.hpp"
 #include "platform/web/web_backend.hpp"
 #include "screens/flow.hpp"
 
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
         quatro::showNotice({"QUATRO EM LINHA", std::string("The page's address: ") + error.what()});
         return 2;
     }
-    quatro::showNotice({"QUATRO EM LINHA", "Carregue numa tecla para começar"});
+    quatro::showNotice(quatro::startNotice);
     for (;;) {
         quatro::waitForStart();
         // The pictures lie in the page's own files, in its current folder.
@@ -24,6 +25,6 @@ int main(int argc, char** argv) {
             quatro::runWeb({page.startTimeOfDay.value_or(quatro::localTimeOfDay()), page.speed.factor, {}},
                            page.speed.paced, page.speakerFilter, quatro::runProgram);
         if (status != 0) return status;
-        quatro::showNotice({"O jogo terminou.", "Carregue numa tecla para começar de novo"});
+        quatro::showNotice(quatro::endNotice);
     }
 }

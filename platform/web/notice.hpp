@@ -12,4 +12,12 @@ namespace quatro {
 // paragraphs.
 std::vector<std::string> noticeRows(const std::vector<std::string>& paragraphs, std::size_t columns);
 
+// The width of a notice's rows: the display's 40 columns but the two at its
+// edges, where a character would wrap the row.
+constexpr std::size_t noticeColumns = 38;
+
+// What the page shows before the first game, and after each one.
+inline const std::vector<std::string> startNotice{"QUATRO EM LINHA", "Carregue numa tecla para começar"};
+inline const std::vector<std::string> endNotice{"O jogo terminou.", "Carregue numa tecla para recomeçar"};
+
 }  // namespace quatro

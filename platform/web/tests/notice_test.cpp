@@ -25,5 +25,13 @@ TEST(NoticeRows, BreakParagraphsAtSpacesWithABlankRowBetween) {
     for (const auto& c : cases) EXPECT_EQ(noticeRows(c.paragraphs, 22), c.rows) << c.paragraphs.front();
 }
 
+// Each paragraph of the page's own notices on a row of its own (counted in
+// UTF-8 bytes, at least as many as the display's characters).
+TEST(NoticeRows, ThePagesNoticesBreakNoParagraph) {
+    for (const auto& notice : {startNotice, endNotice}) {
+        EXPECT_EQ(noticeRows(notice, noticeColumns).size(), 2 * notice.size() - 1) << notice.back();
+    }
+}
+
 }  // namespace
 }  // namespace quatro
