@@ -1,9 +1,5 @@
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +8,7 @@
 #include "app/command_line.hpp"
 #include "app/options.hpp"
 #include "app/scores_command.hpp"
+#include "platform/files/whole_file.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/keyboard/key_names.hpp"
 #include "platform/signals/stop_signals.hpp"
@@ -97,35 +94,16 @@ std::vector<std::filesystem::path> pictureDirectories(const char* argv0) {
     return {directory, (directory / QUATRO_PICTURES_FROM_PROGRAM).lexically_normal()};
 }
 
-struct ScriptFile {
-    std::string text;
-    std::string problem;  // why it could not be read; empty when it was
-};
-
-// The whole script file. A directory is refused first: it opens as a file
-// but gives no bytes.
-ScriptFile readScript(const std::string& path) {
-    const auto reason = [](int error) { return std::string(std::strerror(error != 0 ? error : EIO)); };
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return {{}, reason(EISDIR)};
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return {{}, reason(errno)};
-    std::string text{std::istreambuf_iterator<char>(file), {}};
-    if (file.bad()) return {{}, reason(errno)};
-    return {std::move(text), {}};
-}
-
 int runHeadless(const quatro::ProgramOptions& line, const quatro::Machine::Options& machine) {
-    const ScriptFile script = readScript(line.script);
-    if (!script.problem.empty()) {
+    const quatro::FileText script = quatro::readWholeFile(line.script);
+    if (!script.text) {
         std::cerr << "quatro: cannot read the script " << line.script << ": " << script.problem << '\n';
         return 2;
     }
     quatro::HeadlessOptions options{machine, line.audioFile, line.speakerFilter, quatro::checkPictures,
                                     line.startTimeOfDay.has_value()};
     options.machine.startTimeOfDay = line.startTimeOfDay.value_or(0);
-    return quatro::runHeadless(options, script.text, quatro::runProgram, std::cout, std::cerr);
+    return quatro::runHeadless(options, *script.text, quatro::runProgram, std::cout, std::cerr);
 }
 
 #ifdef QUATRO_WINDOW
