@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
         quatro::showNotice({"QUATRO EM LINHA", std::string("The page's address: ") + error.what()});
         return 2;
     }
-    quatro::showNotice(quatro::startNotice);
+    // Where a finger can play, the page says so.
+    const bool touch = quatro::touchPossible();
+    quatro::showNotice(quatro::startNotice(touch));
     for (;;) {
         quatro::waitForStart();
         // The pictures lie in the page's own files, in its current folder.
@@ -25,6 +27,6 @@ int main(int argc, char** argv) {
             quatro::runWeb({page.startTimeOfDay.value_or(quatro::localTimeOfDay()), page.speed.factor, {}},
                            page.speed.paced, page.speakerFilter, quatro::runProgram);
         if (status != 0) return status;
-        quatro::showNotice(quatro::endNotice);
+        quatro::showNotice(quatro::endNotice(touch));
     }
 }

@@ -16,8 +16,15 @@ std::vector<std::string> noticeRows(const std::vector<std::string>& paragraphs, 
 // edges, where a character would wrap the row.
 constexpr std::size_t noticeColumns = 38;
 
-// What the page shows before the first game, and after each one.
-inline const std::vector<std::string> startNotice{"QUATRO EM LINHA", "Carregue numa tecla para começar"};
-inline const std::vector<std::string> endNotice{"O jogo terminou.", "Carregue numa tecla para recomeçar"};
+// What the page shows before the first game, and after each one; `touch`:
+// where a finger can play, it says so.
+inline std::vector<std::string> startNotice(bool touch) {
+    return {"QUATRO EM LINHA",
+            touch ? "Toque no ecrã ou carregue numa tecla para começar" : "Carregue numa tecla para começar"};
+}
+inline std::vector<std::string> endNotice(bool touch) {
+    return {"O jogo terminou.",
+            touch ? "Toque no ecrã ou carregue numa tecla para recomeçar" : "Carregue numa tecla para recomeçar"};
+}
 
 }  // namespace quatro
