@@ -18,6 +18,7 @@
 #include "app/program.hpp"
 #include "app/scores_command.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/host/host.hpp"
 #include "platform/keyboard/key_names.hpp"
 #ifdef QUATRO_WINDOW
 #include "pictures/game_icon.hpp"
@@ -82,7 +83,7 @@ constexpr quatro::OptionSpec programOptions[] = {
 
 struct CommandLine {
     bool headless = false;
-    std::string script;
+    std::filesystem::path script;
     std::optional<double> startTimeOfDay;  // --time
     std::filesystem::path audioFile;
     quatro::Speed speed;
@@ -107,11 +108,11 @@ CommandLine interpret(const quatro::Arguments& arguments) {
     CommandLine line;
     const auto given = [&](std::string_view name) { return arguments.value(name); };
     line.headless = arguments.has("headless");
-    if (const auto script = given("script")) line.script = *script;
+    if (const auto script = given("script")) line.script = quatro::pathFromUtf8(*script);
     if (const auto time = given("time")) line.startTimeOfDay = quatro::parseTimeOption(*time);
     if (const auto audio = given("audio")) {
         if (audio->empty()) throw quatro::UsageError("--audio needs a file name");
-        line.audioFile = *audio;
+        line.audioFile = quatro::pathFromUtf8(*audio);
     }
     if (const auto speed = given("speed")) line.speed = quatro::parseSpeed(*speed);
     line.fullscreen = arguments.has("fullscreen");
@@ -119,7 +120,7 @@ CommandLine interpret(const quatro::Arguments& arguments) {
     if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
     if (const auto record = given("record")) {
         if (record->empty()) throw quatro::UsageError("--record needs a file name");
-        line.recordFile = *record;
+        line.recordFile = quatro::pathFromUtf8(*record);
     }
     const bool headlessOptions = arguments.has("script") || arguments.has("time") || arguments.has("audio");
     const bool windowOptions =
@@ -139,16 +140,13 @@ CommandLine interpret(const quatro::Arguments& arguments) {
 // Pictures lie beside the program in the build, and in the data directory
 // relative to it once installed, wherever the install was moved.
 std::vector<std::filesystem::path> pictureDirectories(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) self = std::filesystem::absolute(argv0, error);
-    const std::filesystem::path directory = self.parent_path();
+    const std::filesystem::path directory = quatro::programFile(argv0).parent_path();
     return {directory, (directory / QUATRO_PICTURES_FROM_PROGRAM).lexically_normal()};
 }
 
 // The whole script file; nothing when it cannot be read (a directory opens
 // as a file but gives no bytes).
-std::optional<std::string> readScript(const std::string& path) {
+std::optional<std::string> readScript(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return std::nullopt;
     std::ifstream file(path, std::ios::binary);
@@ -160,7 +158,7 @@ std::optional<std::string> readScript(const std::string& path) {
 int runHeadless(const CommandLine& line, const quatro::Machine::Options& machine) {
     const std::optional<std::string> script = readScript(line.script);
     if (!script) {
-        std::cerr << "quatro: cannot read the script " << line.script << '\n';
+        std::cerr << "quatro: cannot read the script " << line.script.string() << '\n';
         return 2;
     }
     quatro::HeadlessOptions options{machine, line.audioFile, line.startTimeOfDay.has_value()};
@@ -188,10 +186,7 @@ int runWindow(const CommandLine&, const quatro::Machine::Options&) {
 }
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args, const char* argv0) {
     if (!args.empty() && args[0] == "scores") {
         return quatro::runScoresCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     }
@@ -206,6 +201,12 @@ int main(int argc, char** argv) {
     } catch (const quatro::UsageError& error) {
         return quatro::usageError(program, error.what(), std::cerr);
     }
-    const quatro::Machine::Options machine{0, line.speed.factor, pictureDirectories(argv[0])};
+    const quatro::Machine::Options machine{0, line.speed.factor, pictureDirectories(argv0)};
     return line.headless ? runHeadless(line, machine) : runWindow(line, machine);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return quatro::runHostProgram(argc, argv, [&](const std::vector<std::string>& args) { return run(args, argv[0]); });
 }

@@ -9,6 +9,7 @@
 
 #include "platform/clock/program_time.hpp"
 #include "platform/clock/time_of_day.hpp"
+#include "platform/host/host.hpp"
 #include "platform/numbers/number_text.hpp"
 
 namespace quatro {
@@ -34,8 +35,7 @@ double parseTimeOption(std::string_view text) {
 double localTimeOfDay() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = localTime(seconds);
     const std::int64_t fraction =
         std::chrono::duration_cast<std::chrono::nanoseconds>(now - std::chrono::system_clock::from_time_t(seconds))
             .count();

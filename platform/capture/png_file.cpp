@@ -1,8 +1,6 @@
 #include "platform/capture/png_file.hpp"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/palette.hpp"
+#include "platform/host/host.hpp"
 
 namespace quatro {
 
@@ -77,7 +76,7 @@ std::filesystem::path screenshotName(int number) {
 }  // namespace
 
 void writeScreenPng(const Display& display, const std::filesystem::path& file) {
-    const File out(std::fopen(file.c_str(), "wb"));
+    const File out(openFile(file, "wb"));
     if (!out) failed(file);
     writeScreenTo(out.get(), display, file);
 }
@@ -87,14 +86,9 @@ std::filesystem::path writeNumberedScreenshot(const Display& display, const std:
     for (int number = 1; number <= lastNumber; ++number) {
         const std::filesystem::path file = directory / screenshotName(number);
         // Created only if no file has the name, even one made a moment ago.
-        const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (descriptor < 0 && errno == EEXIST) continue;
-        if (descriptor < 0) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
-        const File out(::fdopen(descriptor, "wb"));
-        if (!out) {
-            ::close(descriptor);
-            failed(file);
-        }
+        const File out(createNewFile(file));
+        if (!out && errno == EEXIST) continue;
+        if (!out) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
         try {
             writeScreenTo(out.get(), display, file);
         } catch (const std::runtime_error&) {
@@ -107,7 +101,7 @@ std::filesystem::path writeNumberedScreenshot(const Display& display, const std:
 }
 
 void writeRgbaPng(const RgbaImage& image, const std::filesystem::path& file) {
-    const File out(std::fopen(file.c_str(), "wb"));
+    const File out(openFile(file, "wb"));
     if (!out || !writePng(out.get(), image.width, image.height, 4, image.rgba)) failed(file);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/host/host.hpp"
+
 namespace quatro {
 
 namespace {
@@ -48,7 +50,7 @@ std::string header(std::uint32_t dataBytes, int sampleRate) {
 }  // namespace
 
 WavWriter::WavWriter(std::filesystem::path file, int sampleRate)
-    : file_(std::move(file)), sampleRate_(sampleRate), out_(std::fopen(file_.c_str(), "wb"), std::fclose) {
+    : file_(std::move(file)), sampleRate_(sampleRate), out_(openFile(file_, "wb"), std::fclose) {
     if (!out_) fail(file_);
     // The sizes stay zero until finish().
     write(header(0, sampleRate_));

@@ -15,6 +15,7 @@
 #include "platform/sdl/tests/sdl_events.hpp"
 #include "screens/flow.hpp"
 #include "testing/current_directory.hpp"
+#include "testing/environment.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/temporary_directory.hpp"
 
@@ -89,8 +90,8 @@ void typeBetweenWaits(Machine& m, const std::function<void(const char*)>& type, 
 // so that a replay, which types it at the first wait that reaches its time,
 // types it at the same point of the game.
 TEST(Recording, KeysReachTheGameAtTheSamePointInTheReplay) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     const TemporaryDirectory directory;
     WindowOptions options;
     options.recordFile = directory / "session.txt";
@@ -126,8 +127,8 @@ std::string repeated(const std::string& text, int times) {
 // keys at the same points of the game give the same screens, the computer's
 // choices (seeded from the clock) included.
 TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     const TemporaryDirectory played;
     const TemporaryDirectory replayed;
 

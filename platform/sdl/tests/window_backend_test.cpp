@@ -16,6 +16,7 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/sdl/tests/sdl_events.hpp"
 #include "testing/current_directory.hpp"
+#include "testing/environment.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/temporary_directory.hpp"
 
@@ -26,8 +27,8 @@ namespace {
 class WindowRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+        test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     }
 };
 
@@ -172,12 +173,12 @@ protected:
     void SetUp() override {
         for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
             if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-            unsetenv(name);
+            test_support::unsetEnvironment(name);
         }
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     }
     void TearDown() override {
-        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : saved_) test_support::setEnvironment(name.c_str(), value.c_str());
     }
 
 private:
