@@ -14,7 +14,8 @@ constexpr ProgramTime longestWait = 86400 * nanosecondsPerSecond;
 
 }  // namespace
 
-Recording::Recording(const std::filesystem::path& file, double startTimeOfDay) : file_(file), out_(file) {
+Recording::Recording(const std::filesystem::path& file, double startTimeOfDay)
+    : file_(file), out_(file, std::ios::binary) {
     if (!out_) throw std::runtime_error(file.string() + ": cannot write the recording");
     writeLine("# A session of quatro; replay it with: quatro --headless --script " + file.filename().string());
     writeLine(timeLine(startTimeOfDay));

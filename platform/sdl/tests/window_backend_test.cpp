@@ -186,6 +186,9 @@ private:
 };
 
 TEST_F(NoDisplay, EndsWithAClearMessageAndStatus1InsteadOfAnUnseenWindow) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no display variables: its desktop is always there";
+#endif
     bool gameRan = false;
     ::testing::internal::CaptureStderr();
     const int status = runWindow({}, [&](Machine&) { gameRan = true; });
