@@ -183,6 +183,10 @@ bool scoreColumns(const PatternTables& tables, const Board& board, int level, Co
     const PatternIndex index(tables);
     const LinesCounts counts(index, board.lines);
     scores.fill(0.0f);
+    // From level 2 on (depth 1 and more) a column also loses what the cells
+    // above its landing cell would give, so a four there can cancel a win
+    // below; and its own patterns and the opponent's score alike, so a block
+    // can score as high as a win. Both kept on purpose (docs/quirks.md).
     for (int depth = 0; depth <= level; ++depth) {
         for (int column = 1; column <= boardColumns; ++column) {
             float& score = scores[static_cast<std::size_t>(column)];
@@ -214,7 +218,8 @@ std::string_view computerRemark(int number) {
     return remark;
 }
 
-// Outside the demonstration, about every second move shows a remark.
+// Outside the demonstration, about every second move shows a remark: a coin
+// toss, kept on purpose (docs/quirks.md).
 void remarkStep(ThinkingHost& host) {
     host.seedRandom(host.clockSeconds());
     if (host.randomFraction() <= 0.5) return;
@@ -224,7 +229,8 @@ void remarkStep(ThinkingHost& host) {
     host.printOnMessageLine(static_cast<int>(nearestInteger(21 - static_cast<double>(remark.size()) / 2)), remark);
 }
 
-// Moves during the first two seconds of every four of the clock.
+// Moves during the first two seconds of every four of the clock, and stands
+// still for the other two: kept on purpose (docs/quirks.md).
 void marqueeStep(std::string& marquee, ThinkingHost& host) {
     if (nearestInteger(host.clockSeconds() * 0.25) != std::floor(host.clockSeconds() * 0.25)) return;
     host.printOnMessageLine(3, std::string_view(marquee).substr(0, 36));
@@ -279,6 +285,7 @@ std::optional<int> chooseComputerColumn(const PatternTables& tables, const Board
     const bool finished = scoreColumns(tables, board, state.level, scores, [&](bool columnFull) {
         host.evaluationStep();
         if (!columnFull && state.demoMode == 1 && state.demoMarquee != nullptr) marqueeStep(*state.demoMarquee, host);
+        // Any other key is read and dropped: kept on purpose (docs/quirks.md).
         return host.pollKey() != escKey;
     });
     if (!finished) return std::nullopt;

@@ -11,7 +11,7 @@ bool computerChooses(const GameSettings& settings) {
 }
 
 // A playable column for the side to move, or nothing on Esc. A full column
-// is refused silently and the same side chooses again.
+// is refused silently and the same side chooses again (docs/quirks.md).
 std::optional<int> choosePlayableColumn(GameSettings& settings, const GameInProgress& game, const PatternTables& tables,
                                         TurnScreen& screen) {
     const ThinkingState thinking{settings.level, settings.demoMode, &settings.demoMarquee};

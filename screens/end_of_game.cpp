@@ -50,7 +50,8 @@ Remark remarkFromSet(int setIndex, int remarkNumber) {
     return remark;
 }
 
-// The winner is player 1 by now.
+// The winner is player 1 by now. The texts stand as the game wrote them,
+// "JOCADAS" included (docs/quirks.md).
 Remark namedRemark(const std::string& winner, const std::string& loser, int remarkNumber) {
     switch (remarkNumber) {
         case 1: return {winner + " PARA A PROXIMA", "VEZ DE UMA OPORTUNIDADE", "AO " + loser};
@@ -78,7 +79,8 @@ void printBanner(Machine& machine, int column, std::string_view banner) {
 
 // The banner and the remark by the first rule that holds; a two-player win
 // leaves the winner's name in player 1's place, and so does a two-player draw
-// that player 2 began.
+// that player 2 began: the names are never put back, kept on purpose
+// (docs/quirks.md).
 void commentOnResult(Machine& machine, GameSettings& settings, int gameDrawn) {
     std::string* names = settings.playerName;
     if (gameDrawn == 0 && settings.twoPlayers == 1) {
@@ -113,7 +115,7 @@ Screen endOfGame(Session& session) {
 
     slideClosingPicture(machine);
     commentOnResult(machine, settings, session.game.gameDrawn);
-    playClosingTune(machine);
+    playClosingTune(machine);  // not stopped: it goes on over the menu (docs/quirks.md)
     machine.locateCursor(23, 4);
     machine.printText("Carregue numa tecla para continuar", true);
     waitAnyKey(machine);

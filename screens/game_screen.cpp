@@ -38,7 +38,7 @@ void GameScreen::showTurnArrow(int player) {
 }
 
 std::optional<int> GameScreen::chooseColumnByKeys() {
-    int selectedColumn = 1;  // every choice starts at column 1, also after a full column
+    int selectedColumn = 1;  // every choice starts at column 1, also after a full column (docs/quirks.md)
     for (;;) {
         drawColumnCursor(selectedColumn);
         const char code = key::code(session_.machine.waitKey());

@@ -47,7 +47,7 @@ Screen showInstructions(Session& session) {
     // Page 2 reads on from where page 1 stopped: line 10.
     TableReader reader(Table::instructionLines);
     showPage(machine, reader);
-    waitAnyKey(machine);
+    waitAnyKey(machine);  // Esc too turns the page (docs/quirks.md)
     wipePage(machine);
     showPage(machine, reader);
     waitAnyKey(machine);

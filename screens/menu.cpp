@@ -56,6 +56,7 @@ Screen mainMenu(Session& session) {
         if (key == "1") return Screen::setup;
         if (key == "2") switchPlayers(machine, settings.twoPlayers);
         if (key == "3") {
+            // Both names become the computer's, and setup then clears them (docs/quirks.md).
             settings.playerName[1] = computerName;
             settings.playerName[2] = settings.playerName[1];
             settings.demoMode = 1;

@@ -30,12 +30,14 @@ void showSetupScreen(Machine& machine) {
     drawDoubleFrame(machine, {120, 40, "R400;D100;L400;U100"}, {140, 50, "R360;D80;L360;U80"}, 130, 45);
 }
 
+// Wherever it stands, so a player called so loses the name, and after a
+// demonstration both names go: kept on purpose (docs/quirks.md).
 void forgetComputerName(std::string& name) {
     if (name == computerName) name.clear();
 }
 
-// The name prompt shows the previous name between the brackets; Return alone keeps it.
-// False on Esc.
+// The name prompt shows the previous name between the brackets; Return alone
+// keeps it, so a name once typed cannot be emptied (docs/quirks.md). False on Esc.
 bool askName(Machine& machine, int row, std::string_view prompt, std::string& name) {
     machine.locateCursor(row, 20);
     machine.printText(std::string(prompt) + "<" + name + ">", false);
@@ -109,7 +111,7 @@ Screen levelScreen(Session& session) {
         machine.drawMacro("R16;D14;L16;U14");
     }
     int& level = session.settings.level;
-    level = 0;
+    level = 0;  // the first box every time, whatever was chosen before (docs/quirks.md)
     for (;;) {
         machine.setPixel(64 * level + 93, 86);
         machine.drawMacro(levelFrame);
@@ -138,6 +140,8 @@ Screen setupGame(Session& session) {
     session.game.board.lines = emptyLinesString();
     session.machine.setScreenMode(1);
     settings.demoMarquee = std::string(39, ' ') + std::string(demoSentence);
+    // By the player count alone: the demonstration gets the level screen in
+    // one-player mode and keeps the last level with two (docs/quirks.md).
     return settings.twoPlayers == 1 ? Screen::game : levelScreen(session);
 }
 

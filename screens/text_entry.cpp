@@ -19,7 +19,9 @@ TextEntry enterText(Machine& machine, int maxLength) {
         if (code == key::backspace) {
             if (!text.empty()) text.pop_back();
         } else if (static_cast<int>(text.size()) < maxLength) {
-            text += code;  // one character per key, whatever it is
+            // One character per key, whatever it is: a key without one takes a
+            // place as code 0, kept on purpose (docs/quirks.md).
+            text += code;
         }
         // The trailing blank wipes a character just deleted.
         machine.locateCursor(entry.entryRow, entry.entryColumn);

@@ -64,7 +64,8 @@ bool animationStep(Session& session, double x) {
     Machine& machine = session.machine;
     const Point centre{x, 110 + 25 * pathFunction(x)};
     machine.placeBlock(centre.x, centre.y, session.ballImage);
-    // Drawn in this order: A and C across, B and D down.
+    // Drawn in this order: A and C across, B and D down. The generator is not
+    // reseeded, so the sparks are the same on every run (docs/quirks.md).
     double a = 50 * machine.randomFraction();
     double b = 30 * machine.randomFraction();
     double c = 50 * machine.randomFraction();
@@ -75,10 +76,12 @@ bool animationStep(Session& session, double x) {
     // Placed again at the same points, the ball and sparks leave the screen as it was.
     machine.placeBlock(centre.x, centre.y, session.ballImage);
     for (const Point& spark : sparks) machine.placeBlock(spark.x, spark.y, session.ballImage);
+    // One key ends the title; the rest wait for the menu (docs/quirks.md).
     if (!machine.pollKey().empty()) {
         machine.clearScreen();
         return true;
     }
+    // Only the title supplies the theme, and not after a key: kept on purpose (docs/quirks.md).
     pollBackgroundMusic(machine, session.musicPhase);
     return false;
 }

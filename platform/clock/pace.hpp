@@ -20,7 +20,7 @@ constexpr ProgramTime pixelRead = microseconds(500);
 constexpr ProgramTime lineDrawn = microseconds(500);  // each move of a drawing macro
 constexpr ProgramTime circle = microseconds(2000);
 constexpr ProgramTime fill = microseconds(1000);          // each flood fill ...
-constexpr ProgramTime fillPerPixel = 20;                  // ... plus this per pixel painted (ns)
+constexpr ProgramTime fillPerPixel = nanoseconds(20);     // ... plus this per pixel painted
 constexpr ProgramTime pauseCount = microseconds(250);     // one count of an empty pause loop
 constexpr ProgramTime evaluationStep = milliseconds(55);  // one step of the computer player
 // A poll that finds no key waiting. The menu polls in a loop, so this is the

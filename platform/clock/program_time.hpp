@@ -10,6 +10,7 @@ namespace quatro {
 using ProgramTime = std::int64_t;
 
 constexpr ProgramTime nanosecondsPerSecond = 1'000'000'000;
+constexpr ProgramTime nanoseconds(std::int64_t n) { return n; }
 constexpr ProgramTime microseconds(std::int64_t n) { return n * 1'000; }
 constexpr ProgramTime milliseconds(std::int64_t n) { return n * 1'000'000; }
 

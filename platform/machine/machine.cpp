@@ -135,7 +135,9 @@ void Machine::playMusic(std::string_view macro) {
 
 int Machine::queuedNotes() const { return speaker_.queuedNotes(now_); }
 
-void Machine::playTone(double frequency, double ticks) { waitUntil(speaker_.playTone(frequency, ticks, now_)); }
+void Machine::playTone(double frequencyHz, double durationTicks) {
+    waitUntil(speaker_.playTone(frequencyHz, durationTicks, now_));
+}
 
 void Machine::beep() { waitUntil(speaker_.beep(now_)); }
 

@@ -60,7 +60,7 @@ public:
     // --- speaker
     void playMusic(std::string_view macro);
     int queuedNotes() const;
-    void playTone(double frequency, double ticks);
+    void playTone(double frequencyHz, double durationTicks);
     void beep();
 
     // --- clock and random

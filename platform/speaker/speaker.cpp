@@ -9,134 +9,20 @@ namespace quatro {
 namespace {
 
 constexpr double ticksPerSecond = 18.2;
-constexpr int maxOctave = 6;
-constexpr int semitonesOfA2 = 2 * 12 + 9;  // A of octave 2 is 440 Hz
-
-// Semitones above C of the notes A to G.
-constexpr int noteSemitones[7] = {9, 11, 0, 2, 4, 5, 7};
-
-// Equal temperament, counted in semitones from C of octave 0.
-double frequencyOf(int semitone) { return 440.0 * std::exp2(static_cast<double>(semitone - semitonesOfA2) / 12.0); }
-
-bool inRange(int value, int low, int high) { return value >= low && value <= high; }
-
-// Reads a music macro: command letters (either case), their numbers and dots.
-class MacroReader {
-public:
-    explicit MacroReader(std::string_view text) : text_(text) {}
-
-    bool done() const { return position_ >= text_.size(); }
-    char take() { return upper(text_[position_++]); }
-    bool takeIf(char wanted) {
-        if (!done() && upper(text_[position_]) == wanted) {
-            ++position_;
-            return true;
-        }
-        return false;
-    }
-    std::optional<int> number() {
-        if (done() || !isDigit(text_[position_])) {
-            return std::nullopt;
-        }
-        int value = 0;
-        while (!done() && isDigit(text_[position_])) {
-            // Capped: a long run of digits is out of every range, not an overflow.
-            value = std::min(value * 10 + (text_[position_] - '0'), 100000);
-            ++position_;
-        }
-        return value;
-    }
-    int dots() {
-        // Bounded as numbers are: more dots are read but lengthen the note no
-        // further, so that its length stays far inside the program clock.
-        constexpr int mostDots = 16;
-        int count = 0;
-        while (takeIf('.')) {
-            count = std::min(count + 1, mostDots);
-        }
-        return count;
-    }
-
-private:
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-    static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-    std::string_view text_;
-    std::size_t position_ = 0;
-};
 
 }  // namespace
 
 ProgramTime Speaker::playMusic(std::string_view macro, ProgramTime now, const Wait& wait) {
-    MacroReader reader(macro);
+    MacroReading reading = readMacro(macro, macro_);
+    macro_ = reading.settings;
     std::optional<ProgramTime> foregroundEnd;
-
-    // A note (or a rest, frequency 0) with an optional length and dots.
-    const auto play = [&](double frequency, bool rest) {
-        const std::optional<int> length = reader.number();
-        const int l = length && inRange(*length, 1, 64) ? *length : macro_.length;
-        const double seconds = 240.0 / (macro_.tempo * l) * std::pow(1.5, reader.dots());
-        const ProgramTime duration = fromSeconds(seconds / speed_);
-        // Rests are always full length; notes sound for their articulation.
-        const ProgramTime sounding = rest ? duration : duration * macro_.articulationEighths / 8;
-        const ProgramTime end = enqueue(frequency, duration, sounding, now, wait);
-        if (!macro_.background) {
+    for (const MacroNote& note : reading.notes) {
+        const ProgramTime duration = fromSeconds(note.durationSeconds / speed_);
+        const ProgramTime end = enqueue(note.frequencyHz, duration, duration * note.soundingEighths / 8, now, wait);
+        if (!note.background) {
             foregroundEnd = end;
         }
-    };
-    // A setting that takes a number: out of range (or missing), it stays as it was.
-    const auto set = [&](int& setting, int low, int high) {
-        const std::optional<int> value = reader.number();
-        if (value && inRange(*value, low, high)) {
-            setting = *value;
-        }
-    };
-
-    while (!reader.done()) {
-        const char command = reader.take();
-        if (command >= 'A' && command <= 'G') {
-            int semitone = macro_.octave * 12 + noteSemitones[command - 'A'];
-            if (reader.takeIf('+') || reader.takeIf('#')) {
-                ++semitone;
-            } else if (reader.takeIf('-')) {
-                --semitone;
-            }
-            play(frequencyOf(semitone), false);
-        } else if (command == 'N') {
-            const std::optional<int> number = reader.number();
-            if (number && inRange(*number, 1, 84)) {
-                play(frequencyOf(*number - 1), false);
-            } else if (number == 0) {
-                play(0, true);
-            }
-        } else if (command == 'P') {
-            play(0, true);
-        } else if (command == 'O') {
-            set(macro_.octave, 0, maxOctave);
-        } else if (command == '>') {
-            macro_.octave = std::min(macro_.octave + 1, maxOctave);
-        } else if (command == '<') {
-            macro_.octave = std::max(macro_.octave - 1, 0);
-        } else if (command == 'L') {
-            set(macro_.length, 1, 64);
-        } else if (command == 'T') {
-            set(macro_.tempo, 32, 255);
-        } else if (command == 'M') {
-            if (reader.takeIf('N')) {
-                macro_.articulationEighths = 7;
-            } else if (reader.takeIf('L')) {
-                macro_.articulationEighths = 8;
-            } else if (reader.takeIf('S')) {
-                macro_.articulationEighths = 6;
-            } else if (reader.takeIf('B')) {
-                macro_.background = true;
-            } else if (reader.takeIf('F')) {
-                macro_.background = false;
-            }
-        }
-        // Anything else (blanks, ";", stray characters) is skipped.
     }
-
     if (foregroundEnd && *foregroundEnd > now) {
         now = wait(*foregroundEnd);
     }
@@ -148,8 +34,8 @@ int Speaker::queuedNotes(ProgramTime now) const {
     return waitingLocked(now);
 }
 
-ProgramTime Speaker::playTone(double frequency, double ticks, ProgramTime now) {
-    return addTone(frequency, now, now + fromSeconds(ticks / ticksPerSecond / speed_));
+ProgramTime Speaker::playTone(double frequencyHz, double durationTicks, ProgramTime now) {
+    return addTone(frequencyHz, now, now + fromSeconds(durationTicks / ticksPerSecond / speed_));
 }
 
 ProgramTime Speaker::beep(ProgramTime now) { return addTone(800, now, now + fromSeconds(0.25 / speed_)); }
@@ -184,11 +70,11 @@ std::vector<ToneSpan> Speaker::spans(ProgramTime from, ProgramTime to) const {
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
 
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const double frequency = frequencyAtLocked(cuts[i]);
-        if (!result.empty() && result.back().frequency == frequency) {
+        const double frequencyHz = frequencyHzAtLocked(cuts[i]);
+        if (!result.empty() && result.back().frequency == frequencyHz) {
             result.back().end = cuts[i + 1];
         } else {
-            result.push_back({cuts[i], cuts[i + 1], frequency});
+            result.push_back({cuts[i], cuts[i + 1], frequencyHz});
         }
     }
     return result;
@@ -232,7 +118,7 @@ void Speaker::forget(ProgramTime before) {
     }
 }
 
-ProgramTime Speaker::enqueue(double frequency, ProgramTime duration, ProgramTime sounding, ProgramTime& now,
+ProgramTime Speaker::enqueue(double frequencyHz, ProgramTime duration, ProgramTime sounding, ProgramTime& now,
                              const Wait& wait) {
     std::unique_lock lock(mutex_);
     while (waitingLocked(now) >= queueCapacity) {
@@ -244,12 +130,12 @@ ProgramTime Speaker::enqueue(double frequency, ProgramTime duration, ProgramTime
         lock.lock();
     }
     const ProgramTime start = std::max(now, musicEnd_);
-    music_.push_back({start, start + sounding, start + duration, frequency});
+    music_.push_back({start, start + sounding, start + duration, frequencyHz});
     musicEnd_ = start + duration;
     return musicEnd_;
 }
 
-ProgramTime Speaker::addTone(double frequency, ProgramTime start, ProgramTime end) {
+ProgramTime Speaker::addTone(double frequencyHz, ProgramTime start, ProgramTime end) {
     if (end <= start) {
         return start;
     }
@@ -262,7 +148,7 @@ ProgramTime Speaker::addTone(double frequency, ProgramTime start, ProgramTime en
             tones_.back().end = start;
         }
     }
-    tones_.push_back({start, end, frequency});
+    tones_.push_back({start, end, frequencyHz});
     tonesEnd_ = end;  // every earlier tone now ends by `start`
     return end;
 }
@@ -274,7 +160,7 @@ std::deque<Speaker::Entry>::const_iterator Speaker::firstWaitingLocked(ProgramTi
 
 int Speaker::waitingLocked(ProgramTime now) const { return static_cast<int>(music_.end() - firstWaitingLocked(now)); }
 
-double Speaker::frequencyAtLocked(ProgramTime t) const {
+double Speaker::frequencyHzAtLocked(ProgramTime t) const {
     const auto tone = std::upper_bound(tones_.begin(), tones_.end(), t,
                                        [](ProgramTime time, const ToneSpan& item) { return time < item.start; });
     if (tone != tones_.begin() && t < std::prev(tone)->end) {
@@ -282,7 +168,7 @@ double Speaker::frequencyAtLocked(ProgramTime t) const {
     }
     const auto entry = firstWaitingLocked(t);
     if (entry != music_.begin() && t < std::prev(entry)->soundEnd) {
-        return std::prev(entry)->frequency;
+        return std::prev(entry)->frequencyHz;
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock/program_time.hpp"
+#include "platform/speaker/music_macro.hpp"
 
 namespace quatro {
 
@@ -17,7 +18,7 @@ namespace quatro {
 struct ToneSpan {
     ProgramTime start = 0;
     ProgramTime end = 0;
-    double frequency = 0;
+    double frequency = 0;  // in hertz
 
     bool operator==(const ToneSpan&) const = default;
 };
@@ -47,9 +48,9 @@ public:
     ProgramTime playMusic(std::string_view macro, ProgramTime now, const Wait& wait);
     // Notes and rests still waiting at `now`, not counting the one sounding.
     int queuedNotes(ProgramTime now) const;
-    // A tone that sounds at once, over any music, for ticks of 1/18.2 s.
+    // A tone that sounds at once, over any music, for clock ticks of 1/18.2 s.
     // Returns its end; the caller waits until then.
-    ProgramTime playTone(double frequency, double ticks, ProgramTime now);
+    ProgramTime playTone(double frequencyHz, double durationTicks, ProgramTime now);
     // 800 Hz for a quarter of a second; returns its end.
     ProgramTime beep(ProgramTime now);
 
@@ -70,30 +71,21 @@ private:
         ProgramTime start = 0;
         ProgramTime soundEnd = 0;
         ProgramTime end = 0;
-        double frequency = 0;
+        double frequencyHz = 0;
     };
-    // The macro state carried from call to call; only the game thread touches it.
-    struct MacroState {
-        int tempo = 120;
-        int length = 4;
-        int octave = 4;
-        int articulationEighths = 7;  // the part of each note that sounds: MN 7/8, MS 6/8, ML 8/8
-        bool background = false;
-    };
-
     // Schedules one note or rest of `duration` (sounding for `sounding` of it)
     // after the music already queued, first waiting for room in the queue
     // (which moves `now`). Returns the end of the entry.
-    ProgramTime enqueue(double frequency, ProgramTime duration, ProgramTime sounding, ProgramTime& now,
+    ProgramTime enqueue(double frequencyHz, ProgramTime duration, ProgramTime sounding, ProgramTime& now,
                         const Wait& wait);
-    ProgramTime addTone(double frequency, ProgramTime start, ProgramTime end);
+    ProgramTime addTone(double frequencyHz, ProgramTime start, ProgramTime end);
     // The first entry that has not started sounding at `now`.
     std::deque<Entry>::const_iterator firstWaitingLocked(ProgramTime now) const;
     int waitingLocked(ProgramTime now) const;
-    double frequencyAtLocked(ProgramTime t) const;
+    double frequencyHzAtLocked(ProgramTime t) const;
 
     double speed_;
-    MacroState macro_;
+    MacroSettings macro_;  // only the game thread touches it
     // The schedule, shared with the audio thread: guarded by mutex_.
     mutable std::mutex mutex_;
     std::deque<Entry> music_;     // back to back in time order
