@@ -7,7 +7,8 @@ set(mingw x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${mingw}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw}-windres)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Wine's prefix in the build folder, wherever ctest or the build runs from.
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all wine)
 
 if(NOT QUATRO_WINDOWS_PREFIX)
   get_filename_component(QUATRO_WINDOWS_PREFIX ${CMAKE_CURRENT_LIST_DIR}/../build-windows-dependencies/prefix ABSOLUTE)

@@ -1,5 +1,6 @@
-# The libraries of the Windows build, built once from Debian's source packages
-# (the versions Debian ships) into a folder of their own beside the build,
+# The Windows build's set-up: Wine's prefix, and the libraries, built once
+# from Debian's source packages (the versions Debian ships) into a folder of
+# their own beside the build,
 # kept across fresh builds: zlib, libpng, SDL2 and GoogleTest, static, with the
 # cross toolchain. Each step leaves a stamp and is skipped when it is there.
 # Their licences go to ${QUATRO_WINDOWS_PREFIX}/licences for the zip.
@@ -112,3 +113,10 @@ foreach(package zlib libpng1.6 libsdl2)
 endforeach()
 configure_file(/usr/share/doc/mingw-w64-common/copyright ${licences}/mingw-w64-runtime.txt COPYONLY)
 configure_file(/usr/share/doc/gcc-mingw-w64-base/copyright ${licences}/gcc-runtime.txt COPYONLY)
+
+# Wine's prefix, made once, before the build runs its first program under it.
+if(NOT EXISTS ${PROJECT_BINARY_DIR}/wine/system.reg)
+  message(STATUS "Wine: making its prefix in ${PROJECT_BINARY_DIR}/wine")
+  execute_process(COMMAND env WINEPREFIX=${PROJECT_BINARY_DIR}/wine WINEDEBUG=-all wineboot -i
+                  OUTPUT_QUIET ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endif()
