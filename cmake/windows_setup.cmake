@@ -75,6 +75,9 @@ function(debian_source package variable)
   message(FATAL_ERROR "apt-get source ${package} failed:\n${errors}")
 endfunction()
 
+# The program's icon and properties are a resource.
+enable_language(RC)
+
 file(MAKE_DIRECTORY ${dependencies}/stamps ${sources})
 debian_source(zlib zlib)
 debian_source(libpng1.6 libpng)
