@@ -4,7 +4,8 @@
 ; by an administrator, for all users (/CurrentUser or /AllUsers with /S),
 ; adds a Start-menu entry with the game's icon, and lists its uninstaller
 ; among the installed apps. /D=FOLDER installs elsewhere.
-Unicode true
+; A 64-bit installer for a 64-bit program (and one Wine runs without its 32-bit part).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define NAME "Quatro"

@@ -1,7 +1,7 @@
 # Plays one golden script: cmake -DQUATRO=program -DSCRIPT=NAME.script
 # -DEXPECTED=NAME.expected -DFILES=NAME.files -DWORK=DIR [-DUPDATE=ON]
 # -P golden.cmake. The script runs in the folder WORK, made afresh, with
-# its sound written to NAME.wav there beside its shots. Without UPDATE it
+# its sound written to WORK/NAME.wav (named in full) beside its shots. Without UPDATE it
 # fails on another exit status or another output, showing the difference,
 # or on another file written: NAME.files holds the SHA-256 of each file the
 # run writes (the WAV file and every shot), so that a build elsewhere (the
@@ -12,7 +12,7 @@ set(actual ${WORK}/${name}.actual)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
-  COMMAND ${QUATRO} --headless --script ${SCRIPT} --audio ${name}.wav
+  COMMAND ${QUATRO} --headless --script ${SCRIPT} --audio ${WORK}/${name}.wav
   WORKING_DIRECTORY ${WORK}
   OUTPUT_FILE ${actual}
   ERROR_VARIABLE errors
