@@ -8,7 +8,7 @@ set(key "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quatro")
 string(REPLACE "/" "\\" windows_folder "Z:${FOLDER}")
 
 function(start_menu_entries variable)
-  file(GLOB_RECURSE entries "${PREFIX}/drive_c/users/*/Quatro.lnk")
+  file(GLOB entries "${PREFIX}/drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quatro.lnk")
   set(${variable} "${entries}" PARENT_SCOPE)
 endfunction()
 
