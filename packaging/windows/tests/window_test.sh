@@ -4,15 +4,14 @@
 # option 5 ends the program with status 0. Each F12 shot must equal the shot
 # the headless program takes at the same moment of the session it recorded
 # (its replay), and the menu's the golden script's menu.
-#   window_test.sh PROGRAM GOLDEN_DIGESTS WORK [SCREENSHOT]
-# SCREENSHOT, if given, receives a picture of the display showing the window.
+#   window_test.sh PROGRAM GOLDEN_DIGESTS WORK
 # Wine runs in a prefix of its own, WORK-wine, made once: a prefix that
 # other tests use without a display has a desktop that shows no window.
 set -euo pipefail
 if [ -z "${QUATRO_ON_XVFB:-}" ]; then
     exec env QUATRO_ON_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
-program=$(realpath "$1") digests=$(realpath "$2") work=$(realpath -m "$3") screenshot=${4:+$(realpath "$4")}
+program=$(realpath "$1") digests=$(realpath "$2") work=$(realpath -m "$3")
 wine=(env LC_ALL=C.UTF-8 WINEDEBUG=-all "WINEPREFIX=$work-wine" wine)
 [ -f "$work-wine/system.reg" ] || env WINEDEBUG=-all "WINEPREFIX=$work-wine" wineboot -i >/dev/null 2>&1
 rm -rf "$work"
@@ -45,7 +44,6 @@ press x
 sleep 1  # the menu drawn
 press F12
 await_file quatro-0002.png
-if [ -n "$screenshot" ]; then import -window root "$screenshot"; fi
 press 5
 status=0
 timeout 60 tail --pid="$game" -f /dev/null || fail "the game did not end after option 5"
