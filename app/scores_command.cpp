@@ -75,10 +75,10 @@ int runScoresCommand(const std::vector<std::string>& args, std::ostream& out, st
     std::ostringstream text;
     for (int column = 1; column <= boardColumns; ++column)
         // Every score is a whole number: written in full, without exponent.
-        text << (column > 1 ? " " : "") << wholeNumberText(scores[static_cast<std::size_t>(column)]);
+        text << (column > 1 ? " " : "") << wholeNumberText(scores[column]);
     text << "\nbest";
     const CandidateColumns best = bestColumns(scores);
-    for (int k = 1; k <= best.count; ++k) text << ' ' << best.column[static_cast<std::size_t>(k)];
+    for (int k = 1; k <= best.count; ++k) text << ' ' << best.column[k];
     out << text.str() << '\n';
     return 0;
 }

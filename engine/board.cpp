@@ -58,7 +58,7 @@ bool fourInLine(const LinesString& text) {
 }
 
 int Board::drop(int column, int player) {
-    const int row = ++columnHeight[static_cast<std::size_t>(column)];
+    const int row = ++columnHeight[column];
     placePiece(lines, row, column, player);
     return row;
 }

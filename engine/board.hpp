@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/one_based.hpp"
+
 namespace quatro {
 
 constexpr int boardRows = 6;
@@ -33,8 +35,8 @@ LinesString emptyLinesString();
 char pieceDigit(int player);
 void placePiece(LinesString& text, int row, int column, int player);
 
-// Pieces in each column, index 1..7 (index 0 unused).
-using ColumnHeights = std::array<int, boardColumns + 1>;
+// Pieces in each column, index 1..7.
+using ColumnHeights = OneBased<int, boardColumns>;
 
 // True when the text holds "1111" or "2222".
 bool fourInLine(const LinesString& text);
@@ -44,7 +46,7 @@ struct Board {
     LinesString lines = emptyLinesString();
     ColumnHeights columnHeight{};
 
-    bool full(int column) const { return columnHeight[static_cast<std::size_t>(column)] == boardRows; }
+    bool full(int column) const { return columnHeight[column] == boardRows; }
     // Drops a piece of the player into a column that is not full; returns the row it lands in.
     int drop(int column, int player);
 };

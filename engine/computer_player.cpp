@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "platform/numbers/single_precision.hpp"
 #include "tables/text_tables.hpp"
 
 namespace quatro {
 
 namespace {
 
-constexpr int patternsPerPlayer = 15;
 constexpr int patternLength = 4;
 constexpr float fullColumnScore = -1E20f;
 constexpr float startingBestScore = -1E10f;
@@ -29,6 +29,14 @@ double nearestInteger(double value) {
     if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) return below + 1.0;
     return below;
 }
+
+// The fast scorer. plainColumnScores counts every pattern over the whole
+// string for each tentative piece; this one counts the windows of each run
+// once per position, and for a tentative piece only the (at most four) runs
+// through its cell again, each window looked up in a table of the patterns it
+// matches. The additions are made in the same order, so the scores are the
+// same bit for bit, about 40 times as fast: 3.4 against 142 microseconds a
+// position at level 2 (engine/benchmarks, scoreAtLevel, plain and fast).
 
 // Where the runs of the lines string lie and which runs each cell is in.
 // A pattern holds no '*', so its count over the whole string is the sum of
@@ -48,7 +56,7 @@ struct CellPlaces {
 struct RunLayout {
     std::array<Run, 25> runs{};
     int runCount = 0;
-    std::array<std::array<CellPlaces, boardColumns + 1>, boardRows + 1> cells{};  // [row][column]
+    OneBased<OneBased<CellPlaces, boardColumns>, boardRows> cells{};  // [row][column]
 };
 
 RunLayout makeRunLayout() {
@@ -65,7 +73,7 @@ RunLayout makeRunLayout() {
     }
     for (int row = 1; row <= boardRows; ++row) {
         for (int column = 1; column <= boardColumns; ++column) {
-            CellPlaces& places = layout.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            CellPlaces& places = layout.cells[row][column];
             for (const int position : {rowPosition(row, column), columnPosition(row, column),
                                        fallingDiagonalPosition(row, column), risingDiagonalPosition(row, column)}) {
                 if (position == 0) continue;
@@ -102,8 +110,7 @@ public:
     explicit PatternIndex(const PatternTables& tables) {
         for (int player = 1; player <= 2; ++player) {
             for (int pattern = 1; pattern <= patternsPerPlayer; ++pattern) {
-                const std::string& text =
-                    tables.patternTable[static_cast<std::size_t>(player)][static_cast<std::size_t>(pattern)];
+                const std::string& text = tables.patternTable[player][pattern];
                 requireFourCells(text);
                 windowPatterns_[static_cast<std::size_t>(windowCode(text))] |=
                     PatternMask{1} << ((player - 1) * patternsPerPlayer + pattern - 1);
@@ -155,7 +162,7 @@ public:
         PatternCounts counts = total_;
         if (row > boardRows) return counts;
         const RunLayout& layout = runLayout();
-        const CellPlaces& places = layout.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+        const CellPlaces& places = layout.cells[row][column];
         for (int place = 0; place < places.count; ++place) {
             const auto run = static_cast<std::size_t>(places.run[static_cast<std::size_t>(place)]);
             const Run& r = layout.runs[run];
@@ -189,8 +196,8 @@ bool scoreColumns(const PatternTables& tables, const Board& board, int level, Co
     // can score as high as a win. Both kept on purpose (docs/quirks.md).
     for (int depth = 0; depth <= level; ++depth) {
         for (int column = 1; column <= boardColumns; ++column) {
-            float& score = scores[static_cast<std::size_t>(column)];
-            const int height = board.columnHeight[static_cast<std::size_t>(column)];
+            float& score = scores[column];
+            const int height = board.columnHeight[column];
             for (int player = 1; player <= 2; ++player) {
                 const bool full = board.full(column);
                 if (full) {
@@ -198,7 +205,7 @@ bool scoreColumns(const PatternTables& tables, const Board& board, int level, Co
                 } else {
                     const PatternCounts found = counts.withPiece(height + depth + 1, column, player);
                     for (int pattern = 1; pattern <= patternsPerPlayer - 4 * depth; ++pattern) {
-                        const float weight = tables.patternWeight[static_cast<std::size_t>(pattern)];
+                        const float weight = tables.patternWeight[pattern];
                         const float penalty = static_cast<float>(2 * depth) * weight;
                         const int k = found[static_cast<std::size_t>((player - 1) * patternsPerPlayer + pattern - 1)];
                         for (int occurrence = 0; occurrence < k; ++occurrence) score = (score + weight) - penalty;
@@ -224,7 +231,7 @@ void remarkStep(ThinkingHost& host) {
     host.seedRandom(host.clockSeconds());
     if (host.randomFraction() <= 0.5) return;
     host.seedRandom(host.clockSeconds());
-    const int number = static_cast<int>(std::floor(host.randomFraction() * 10)) + 1;
+    const int number = randomPick(host.randomFraction(), 10) + 1;
     const std::string_view remark = computerRemark(number);
     host.printOnMessageLine(static_cast<int>(nearestInteger(21 - static_cast<double>(remark.size()) / 2)), remark);
 }
@@ -244,10 +251,9 @@ PatternTables loadTables() {
     TableReader reader(Table::patterns);
     for (int player = 1; player <= 2; ++player)
         for (int pattern = 1; pattern <= patternsPerPlayer; ++pattern)
-            tables.patternTable[static_cast<std::size_t>(player)][static_cast<std::size_t>(pattern)] =
-                reader.nextText();
+            tables.patternTable[player][pattern] = reader.nextText();
     for (int pattern = 1; pattern <= patternsPerPlayer; ++pattern)
-        tables.patternWeight[static_cast<std::size_t>(pattern)] = static_cast<float>(reader.nextNumber());
+        tables.patternWeight[pattern] = static_cast<float>(reader.nextNumber());
     return tables;
 }
 
@@ -261,6 +267,31 @@ int countPattern(std::string_view text, std::string_view pattern) {
     return count;
 }
 
+ColumnScores plainColumnScores(const PatternTables& tables, const Board& board, int level) {
+    ColumnScores scores{};
+    for (int depth = 0; depth <= level; ++depth) {
+        for (int column = 1; column <= boardColumns; ++column) {
+            float& score = scores[column];
+            for (int player = 1; player <= 2; ++player) {
+                if (board.full(column)) {
+                    score = fullColumnScore;
+                    continue;
+                }
+                LinesString trial = board.lines;
+                const int row = board.columnHeight[column] + depth + 1;
+                if (row <= boardRows) placePiece(trial, row, column, player);
+                for (int pattern = 1; pattern <= patternsPerPlayer - 4 * depth; ++pattern) {
+                    const float weight = tables.patternWeight[pattern];
+                    const int k = countPattern(trial.view(), tables.patternTable[player][pattern]);
+                    for (int occurrence = 0; occurrence < k; ++occurrence)
+                        score = (score + weight) - static_cast<float>(2 * depth) * weight;
+                }
+            }
+        }
+    }
+    return scores;
+}
+
 ColumnScores columnScores(const PatternTables& tables, const Board& board, int level) {
     ColumnScores scores{};
     scoreColumns(tables, board, level, scores, [](bool) { return true; });
@@ -269,12 +300,10 @@ ColumnScores columnScores(const PatternTables& tables, const Board& board, int l
 
 CandidateColumns bestColumns(const ColumnScores& scores) {
     float bestScore = startingBestScore;
-    for (int column = 1; column <= boardColumns; ++column)
-        bestScore = std::max(bestScore, scores[static_cast<std::size_t>(column)]);
+    for (int column = 1; column <= boardColumns; ++column) bestScore = std::max(bestScore, scores[column]);
     CandidateColumns candidates;
     for (int column = 1; column <= boardColumns; ++column)
-        if (scores[static_cast<std::size_t>(column)] == bestScore)
-            candidates.column[static_cast<std::size_t>(++candidates.count)] = column;
+        if (scores[column] == bestScore) candidates.column[++candidates.count] = column;
     return candidates;
 }
 
@@ -291,8 +320,8 @@ std::optional<int> chooseComputerColumn(const PatternTables& tables, const Board
     if (!finished) return std::nullopt;
     const CandidateColumns candidates = bestColumns(scores);
     host.seedRandom(host.clockSeconds());
-    const int k = static_cast<int>(std::floor(host.randomFraction() * candidates.count)) + 1;
-    return candidates.column[static_cast<std::size_t>(k)];
+    const int k = randomPick(host.randomFraction(), candidates.count) + 1;
+    return candidates.column[k];
 }
 
 }  // namespace quatro

@@ -26,11 +26,13 @@ public:
     virtual void evaluationStep() = 0;
 };
 
+constexpr int patternsPerPlayer = 15;
+
 // The scoring patterns of both players and their weights, index 1..15.
 // Patterns are four characters of blanks and the player's digit.
 struct PatternTables {
-    std::array<std::array<std::string, 16>, 3> patternTable;  // [player 1..2][pattern 1..15]
-    std::array<float, 16> patternWeight{};
+    OneBased<OneBased<std::string, patternsPerPlayer>, 2> patternTable;  // [player][pattern]
+    OneBased<float, patternsPerPlayer> patternWeight{};
 };
 
 PatternTables loadTables();
@@ -38,16 +40,25 @@ PatternTables loadTables();
 // Occurrences of a four-character pattern, found left to right without overlap.
 int countPattern(std::string_view text, std::string_view pattern);
 
-// Column scores, index 1..7 (index 0 unused).
-using ColumnScores = std::array<float, boardColumns + 1>;
+// Column scores, index 1..7.
+using ColumnScores = OneBased<float, boardColumns>;
 
 // The seven column scores of a position at a level (index 1..7), exactly as
 // the computer player computes them, without remarks, marquee or key polls.
+// Equal bit for bit to plainColumnScores, which defines them.
 ColumnScores columnScores(const PatternTables& tables, const Board& board, int level);
+
+// The scores as the rule states them. For each depth 0..level, each column
+// and each player in turn: a full column scores -1E20; otherwise the
+// player's piece goes into a copy of the lines string at row height + depth
+// + 1 (not at all above the board), and each of the first 15 - 4 x depth
+// patterns adds, for every occurrence in the whole string, its weight less
+// 2 x depth times its weight, in single precision and in that order.
+ColumnScores plainColumnScores(const PatternTables& tables, const Board& board, int level);
 
 // The columns that share the best score, in order (column[1..count]).
 struct CandidateColumns {
-    std::array<int, boardColumns + 1> column{};
+    OneBased<int, boardColumns> column{};
     int count = 0;
 };
 CandidateColumns bestColumns(const ColumnScores& scores);

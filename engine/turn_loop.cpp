@@ -34,7 +34,7 @@ GameOutcome playGame(GameSettings& settings, GameInProgress& game, const Pattern
         if (!selectedColumn) return GameOutcome::abandoned;
 
         const int moveColumn = *selectedColumn;
-        const int moveRow = ++game.board.columnHeight[static_cast<std::size_t>(moveColumn)];
+        const int moveRow = ++game.board.columnHeight[moveColumn];
         if (settings.demoMode == 0) screen.clearMessageLine();
         screen.animateDrop(settings.currentPlayer, moveRow, moveColumn);
         screen.eraseColumnCursor(moveColumn);

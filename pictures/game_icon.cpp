@@ -5,7 +5,7 @@
 
 #include "platform/display/display.hpp"
 #include "platform/display/palette.hpp"
-#include "screens/image_recipes.hpp"
+#include "tables/image_recipes.hpp"
 
 namespace quatro {
 
@@ -19,9 +19,7 @@ constexpr int samples = 8;
 BlockImage drawPiece(const ImageRecipe& recipe) {
     Display display;
     display.setScreenMode(recipe.mode);
-    display.drawCircle(recipe.centreX, recipe.centreY, recipe.radius);
-    display.floodFillTile(recipe.centreX, recipe.centreY, recipe.tile);
-    return display.captureBlock(recipe.left, recipe.top, recipe.right, recipe.bottom);
+    return drawRecipeImage(display, recipe);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "tables/board_geometry.hpp"
+
 namespace quatro {
 
 namespace {
@@ -62,12 +64,12 @@ void drawKeysPanel(Display& display) {
     text(display, 21, 4, "ESC    MENU");
 }
 
-// Holes centred on (20c + 153, 187 - 17r), the size of a piece, in a cyan
-// face; posts on both sides keep clear of the column cursors below.
+// Holes centred on the board's cells, the size of a piece, in a cyan face;
+// posts on both sides keep clear of the column cursors below.
 void drawBoard(Display& display) {
     roundedBox(display, 161, 73, 305, 180, 3);
     for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 6; ++row) display.drawCircle(20 * column + 153, 187 - 17 * row, 8);
+        for (int row = 1; row <= 6; ++row) display.drawCircle(board::cellCentreX(column), board::cellCentreY(row), 8);
     }
     display.floodFill(163, 120, cyan, white);
     for (const int left : {154, 308}) {

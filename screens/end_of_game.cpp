@@ -2,6 +2,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/numbers/single_precision.hpp"
 #include "screens/any_key.hpp"
 #include "screens/screens.hpp"
 #include "sound/music.hpp"
@@ -61,8 +62,8 @@ Remark namedRemark(const std::string& winner, const std::string& loser, int rema
 }
 
 int drawRemarkNumber(Machine& machine) {
-    machine.seedRandom(machine.clockSeconds() * 10);
-    return static_cast<int>(machine.randomFraction() * 3) + 1;
+    machine.seedRandom(singleProduct(machine.clockSeconds(), 10));
+    return randomPick(machine.randomFraction(), 3) + 1;
 }
 
 void printRemark(Machine& machine, const Remark& remark) {

@@ -4,6 +4,7 @@
 
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
+#include "tables/board_geometry.hpp"
 
 namespace quatro {
 
@@ -12,8 +13,12 @@ namespace {
 constexpr std::string_view arrowOutline = "E3;R2;D6;L2;H3";
 constexpr std::string_view cursorOutline = "G4;R3;D4;R2;U4;R3;H4";
 
+// Inside the column cursor's head, from which it is filled.
+constexpr int cursorFillY = 185;
+// Where a falling piece's image starts, above the board's top row.
+constexpr int dropStartY = 45;
+
 int arrowPointY(int player) { return player == 1 ? 75 : 91; }
-int cursorTipX(int column) { return 20 * column + 153; }
 
 }  // namespace
 
@@ -53,18 +58,18 @@ std::optional<int> GameScreen::chooseColumnByKeys() {
 
 void GameScreen::drawColumnCursor(int column) {
     Machine& machine = session_.machine;
-    const int x = cursorTipX(column);
-    machine.setPixel(x, 183);
+    const int x = board::cursorTipX(column);
+    machine.setPixel(x, board::cursorTipY);
     machine.drawMacro(cursorOutline);
-    machine.floodFill(x, 185, 3, 3);
+    machine.floodFill(x, cursorFillY, 3, 3);
 }
 
 void GameScreen::eraseColumnCursor(int column) {
     Machine& machine = session_.machine;
-    const int x = cursorTipX(column);
-    machine.floodFill(x, 185, 0, 0);
+    const int x = board::cursorTipX(column);
+    machine.floodFill(x, cursorFillY, 0, 0);
     // The outline again in the background, so that no pixel the fill missed remains.
-    machine.resetPixel(x, 183);
+    machine.resetPixel(x, board::cursorTipY);
     machine.drawMacro(cursorOutline);
 }
 
@@ -73,15 +78,15 @@ void GameScreen::clearMessageLine() { printOnMessageLine(3, std::string(36, ' ')
 void GameScreen::animateDrop(int player, int row, int column) {
     Machine& machine = session_.machine;
     const BlockImage& piece = session_.pieceImage[player];
-    const int x = 20 * column + 143;
-    const int stop = (7 - row) * 17 + 57;
+    const int x = board::pieceLeft(column);
+    const int y = board::pieceTop(row);
     // Placed and at once removed: the piece flickers down and the picture beneath is restored.
-    for (int y = 45; y <= stop; ++y) {
-        machine.placeBlock(x, y, piece);
-        machine.placeBlock(x, y, piece);
+    for (int falling = dropStartY; falling < y; ++falling) {
+        machine.placeBlock(x, falling, piece);
+        machine.placeBlock(x, falling, piece);
     }
-    const int y = stop + 1;
-    machine.floodFill(20 * column + 150, y + 10, 3, 3);  // the hole, so the piece shows over it inverted
+    // The hole, so the piece shows over it inverted.
+    machine.floodFill(board::holeFillX(column), board::cellCentreY(row), 3, 3);
     machine.placeBlock(x, y, piece);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/board.hpp"
 #include "platform/keyboard/keyboard.hpp"
+#include "platform/numbers/single_precision.hpp"
 #include "screens/frames.hpp"
 #include "screens/screens.hpp"
 #include "screens/text_entry.hpp"
@@ -22,7 +23,7 @@ constexpr std::string_view levelFrame = "R12;D10;L12;U10";
 void chooseFirstMoverAtRandom(Session& session) {
     Machine& machine = session.machine;
     machine.seedRandom(machine.clockSeconds());
-    session.settings.currentPlayer = static_cast<int>(machine.randomFraction() * 2) + 1;
+    session.settings.currentPlayer = randomPick(machine.randomFraction(), 2) + 1;
 }
 
 void showSetupScreen(Machine& machine) {

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "engine/tests/reference_scores.hpp"
+#include "engine/computer_player.hpp"
+#include "engine/tests/random_game.hpp"
 
 namespace quatro {
 namespace {
@@ -104,7 +105,7 @@ TEST(ScoresCommand, PrintsWhatThePlainAlgorithmComputes) {
         for (int level = 0; level <= 2; ++level) {
             const CommandRun run = scores({"--level", std::to_string(level), position.moves});
             ASSERT_EQ(run.status, 0) << run.err;
-            const ColumnScores expected = referenceColumnScores(tables, position.board, level);
+            const ColumnScores expected = plainColumnScores(tables, position.board, level);
             std::istringstream printed(run.out);
             float best = -1E10f;
             for (int column = 1; column <= boardColumns; ++column) {

@@ -45,5 +45,19 @@ void chooseAtLevel(benchmark::State& state) {
 }
 BENCHMARK(chooseAtLevel)->DenseRange(0, 2);
 
+// The fast scorer against the plain rule it is tested to equal.
+template <ColumnScores (*score)(const PatternTables&, const Board&, int)>
+void scoreAtLevel(benchmark::State& state) {
+    const PatternTables tables = loadTables();
+    const auto level = static_cast<int>(state.range(0));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(score(tables, positions()[next], level));
+        next = (next + 1) % positions().size();
+    }
+}
+BENCHMARK(scoreAtLevel<plainColumnScores>)->DenseRange(0, 2);
+BENCHMARK(scoreAtLevel<columnScores>)->DenseRange(0, 2);
+
 }  // namespace
 }  // namespace quatro

@@ -125,7 +125,7 @@ TEST(ReplayMoves, DropsThePiecesInTurn) {
     const Replay replay = replayMoves("4431");
     EXPECT_EQ(replay.problem, "");
     EXPECT_FALSE(replay.won);
-    EXPECT_EQ(replay.board.columnHeight, (ColumnHeights{0, 1, 0, 1, 2, 0, 0, 0}));
+    EXPECT_EQ(replay.board.columnHeight, (ColumnHeights{1, 0, 1, 2, 0, 0, 0}));
     LinesString expected = withPieces({{1, 4}, {1, 3}}, 1);
     placePiece(expected, 2, 4, 2);
     placePiece(expected, 1, 1, 2);

@@ -8,9 +8,10 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/tests/fake_thinking_host.hpp"
-#include "engine/tests/reference_scores.hpp"
+#include "engine/tests/random_game.hpp"
 #include "tables/text_tables.hpp"
 
 namespace quatro {
@@ -23,7 +24,7 @@ const PatternTables& tables() {
 
 ColumnScores scoresOf(std::initializer_list<float> values) {
     ColumnScores scores{};
-    std::copy(values.begin(), values.end(), scores.begin() + 1);
+    std::copy(values.begin(), values.end(), scores.begin());
     return scores;
 }
 
@@ -84,8 +85,7 @@ TEST(ColumnScores, OnePieceInTheMiddleColumn) {
         const ColumnScores scores = columnScores(tables(), position, level);
         EXPECT_EQ(scores, expected[level]) << level;
         const CandidateColumns candidates = bestColumns(scores);
-        for (int k = 1; k <= 3; ++k)
-            EXPECT_EQ(k <= candidates.count ? candidates.column[static_cast<std::size_t>(k)] : 0, best[level][k - 1]);
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(k <= candidates.count ? candidates.column[k] : 0, best[level][k - 1]);
     }
 }
 
@@ -96,7 +96,7 @@ TEST(ColumnScores, FullColumnIsAssignedTheLowestScore) {
         EXPECT_EQ(scores[1], -1E20f);
         const CandidateColumns candidates = bestColumns(scores);
         ASSERT_GT(candidates.count, 0);
-        for (int k = 1; k <= candidates.count; ++k) EXPECT_NE(candidates.column[static_cast<std::size_t>(k)], 1);
+        for (int k = 1; k <= candidates.count; ++k) EXPECT_NE(candidates.column[k], 1);
     }
 }
 
@@ -150,7 +150,7 @@ TEST(ColumnScores, EqualThePlainAlgorithmBitForBit) {
         const RandomGame position = randomGame(random, game % 43, false);
         for (int level = 0; level <= 2; ++level) {
             const ColumnScores fast = columnScores(tables(), position.board, level);
-            const ColumnScores plain = referenceColumnScores(tables(), position.board, level);
+            const ColumnScores plain = plainColumnScores(tables(), position.board, level);
             for (int column = 1; column <= boardColumns; ++column) {
                 ASSERT_EQ(std::bit_cast<std::uint32_t>(fast[column]), std::bit_cast<std::uint32_t>(plain[column]))
                     << position.moves << " level " << level << " column " << column;
@@ -192,7 +192,7 @@ TEST(ChooseComputerColumn, PicksTheDrawnCandidateOfTheScores) {
             host.fractions = {0.1, r};  // no remark, then the tie-break
             const std::optional<int> column = chooseComputerColumn(tables(), position.board, stateAt(level), host);
             ASSERT_TRUE(column.has_value());
-            const auto k = static_cast<std::size_t>(std::floor(r * candidates.count)) + 1;
+            const auto k = static_cast<int>(std::floor(r * candidates.count)) + 1;
             EXPECT_EQ(*column, candidates.column[k]) << position.moves;
             EXPECT_EQ(host.seeds.back(), host.clock);
         }
@@ -240,6 +240,22 @@ TEST(ChooseComputerColumn, ShowsTheDrawnRemarkCentred) {
         EXPECT_EQ(print.column, columns[n - 1]) << n;
         EXPECT_GE(print.column, 3);
         EXPECT_LE(print.column + static_cast<int>(print.text.size()) - 1, 38);
+    }
+}
+
+// The remark's draw rounds the fraction times 10 to a single: the
+// generator's states 11744051 and 15099494 lie a hair below 7/10 and 9/10
+// and draw remarks 8 and 10, not 7 and 9.
+TEST(ChooseComputerColumn, RemarkDrawRoundsAsThePlatformsSingle) {
+    const std::pair<int, int> cases[] = {{11744051, 8}, {15099494, 10}, {11744050, 7}, {15099493, 9}};
+    for (const auto& [state, remark] : cases) {
+        FakeThinkingHost host;
+        host.fractions = {0.51, state / 16777216.0, 0.0};
+        ASSERT_TRUE(chooseComputerColumn(tables(), Board{}, stateAt(0), host));
+        ASSERT_EQ(host.prints.size(), 1u);
+        TableReader reader(Table::remarks);
+        for (int skip = 1; skip < remark; ++skip) reader.nextText();
+        EXPECT_EQ(host.prints[0].text, reader.nextText()) << state;
     }
 }
 

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "platform/display/palette.hpp"
+#include "testing/png_reading.hpp"
 
 namespace quatro {
 namespace {
@@ -69,6 +72,22 @@ TEST(GameIcon, ShowsThePiecesColoursOnly) {
     }
     EXPECT_GT(magenta, 256 * 256 / 20) << "the piece's stripes";
 }
+
+class CommittedIcon : public ::testing::TestWithParam<int> {};
+
+// The page's icons, which the web build takes as committed.
+TEST_P(CommittedIcon, EqualsWhatTheMakerDrawsNow) {
+    const std::string size = std::to_string(GetParam());
+    const auto committed = test_support::readPng(std::filesystem::path(QUATRO_COMMITTED_PICTURES) / "icons" /
+                                                 (size + "x" + size) / "apps" / "quatro.png");
+    const RgbaImage drawn = drawIcon(GetParam());
+    ASSERT_EQ(committed.width, drawn.width) << size;
+    ASSERT_EQ(committed.height, drawn.height) << size;
+    EXPECT_TRUE(std::equal(committed.rgba.begin(), committed.rgba.end(), drawn.rgba.begin(), drawn.rgba.end()))
+        << "the " << size << " pixel icon is out of date: run make_pictures --icons pictures/icons 192 512";
+}
+
+INSTANTIATE_TEST_SUITE_P(PageSizes, CommittedIcon, ::testing::Values(192, 512));
 
 }  // namespace
 }  // namespace quatro

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "platform/codepage/codepage.hpp"
 #include "platform/display/font.hpp"
+#include "platform/display/pixel_packing.hpp"
+#include "platform/numbers/number_text.hpp"
 
 namespace quatro {
 
@@ -63,23 +64,6 @@ std::vector<std::pair<int, int>> quarterEllipse(int a, int b) {
         points.push_back(best);
     }
     return points;
-}
-
-// A blank for the sign (or "-"), the digits, a trailing blank. Whole numbers
-// show no decimal point; others show up to seven significant digits with no
-// zero before the point, as the machine's BASIC prints its numbers.
-std::string numberText(double value) {
-    const double magnitude = std::abs(value);
-    std::string digits;
-    if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
-        digits = std::to_string(static_cast<long long>(magnitude));
-    } else {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.7G", magnitude);
-        digits = buffer;
-        if (digits.starts_with("0.")) digits.erase(0, 1);
-    }
-    return (value < 0 ? "-" : " ") + digits + " ";
 }
 
 }  // namespace
@@ -142,7 +126,7 @@ void Display::printText(std::string_view text, bool lineEnd) {
     if (lineEnd && !wrapped) newLine();
 }
 
-void Display::printNumber(double value, bool lineEnd) { printText(numberText(value), lineEnd); }
+void Display::printNumber(double value, bool lineEnd) { printText(printedNumberText(value), lineEnd); }
 
 void Display::drawCell(int row, int column, unsigned char byte) {
     const font::Glyph& glyph = font::glyph(byte);
@@ -273,14 +257,12 @@ int Display::floodFill(double x, double y, int colour, int border) {
 int Display::floodFillTile(double x, double y, std::string_view tile) {
     if (tile.empty()) throw std::invalid_argument("a fill tile needs at least one byte");
     const std::vector<int> region = regionAround(toPixel(x), toPixel(y), foreground());
-    const int pixelsPerByte = mode_ == 1 ? 4 : 8;
-    const int bitsPerPixel = 8 / pixelsPerByte;
+    const PixelPacking packing(mode_);
     for (const int index : region) {
         const int px = index % width();
         const int py = index / width();
-        const auto byte = static_cast<unsigned char>(tile[static_cast<std::size_t>(py) % tile.size()]);
-        const int shift = 8 - bitsPerPixel * (px % pixelsPerByte + 1);
-        paint(px, py, (byte >> shift) & colourMask());
+        const auto byte = static_cast<std::uint8_t>(tile[static_cast<std::size_t>(py) % tile.size()]);
+        paint(px, py, packing.colourIn(byte, px));
     }
     return static_cast<int>(region.size());
 }

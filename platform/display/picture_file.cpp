@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/display/pixel_packing.hpp"
+
 namespace quatro {
 
 namespace {
@@ -31,21 +33,16 @@ std::string hex(int value) {
     return buffer;
 }
 
-// Pixels of a scan line in a byte of video memory, and bits of each.
-int pixelsPerByte(const Display& display) { return display.screenMode() == 1 ? 4 : 8; }
-
 }  // namespace
 
 std::vector<std::uint8_t> encodePicture(const Display& display) {
     std::vector<std::uint8_t> bytes{headerByte, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};
     bytes.resize(headerSize + memorySize, 0);
-    const int perByte = pixelsPerByte(display);
-    const int bits = 8 / perByte;
+    const PixelPacking packing(display.screenMode());
     for (int y = 0; y < Display::height; ++y) {
         for (int x = 0; x < display.width(); ++x) {
-            std::uint8_t& target = bytes[headerSize + lineStart(y) + static_cast<std::size_t>(x / perByte)];
-            const int shift = 8 - bits * (x % perByte + 1);
-            target = static_cast<std::uint8_t>(target | display.pixel(x, y) << shift);
+            std::uint8_t& target = bytes[headerSize + lineStart(y) + packing.byteOf(x)];
+            target = static_cast<std::uint8_t>(target | packing.bitsOf(display.pixel(x, y), x));
         }
     }
     return bytes;
@@ -66,14 +63,11 @@ void decodePicture(const std::vector<std::uint8_t>& bytes, Display& display, con
     }
     // Every check is made before the first pixel changes: a refused file leaves
     // the screen as it was.
-    const int perByte = pixelsPerByte(display);
-    const int bits = 8 / perByte;
-    const int mask = (1 << bits) - 1;
+    const PixelPacking packing(display.screenMode());
     for (int y = 0; y < Display::height; ++y) {
         for (int x = 0; x < display.width(); ++x) {
-            const std::uint8_t packed = bytes[headerSize + lineStart(y) + static_cast<std::size_t>(x / perByte)];
-            const int shift = 8 - bits * (x % perByte + 1);
-            display.putPixel(x, y, static_cast<std::uint8_t>(packed >> shift & mask));
+            const std::uint8_t packed = bytes[headerSize + lineStart(y) + packing.byteOf(x)];
+            display.putPixel(x, y, packing.colourIn(packed, x));
         }
     }
 }

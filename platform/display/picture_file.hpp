@@ -12,8 +12,8 @@ namespace quatro {
 // Saved-screen pictures: a 7-byte header (0xFD, then segment, offset and
 // length as little-endian 16-bit numbers) and a dump of the colour adapter's
 // video memory: 80 bytes a scan line, even lines from offset 0, odd lines
-// from 0x2000, two bits a pixel in mode 1 and one in mode 2, leftmost pixel in
-// the high bits. A trailing end-of-file byte 0x1A may follow.
+// from 0x2000, each line's pixels packed as PixelPacking says. A trailing
+// end-of-file byte 0x1A may follow.
 class PictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

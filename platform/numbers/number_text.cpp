@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -88,6 +89,20 @@ std::string wholeNumberText(double value) {
         text += std::string(9 - part.size(), '0') + part;
     }
     return text;
+}
+
+std::string printedNumberText(double value) {
+    const double magnitude = std::abs(value);
+    std::string digits;
+    if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+        digits = std::to_string(static_cast<long long>(magnitude));
+    } else {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.7G", magnitude);
+        digits = buffer;
+        if (digits.starts_with("0.")) digits.erase(0, 1);
+    }
+    return (value < 0 ? "-" : " ") + digits + " ";
 }
 
 }  // namespace quatro

@@ -21,4 +21,9 @@ std::optional<double> parseNumber(std::string_view text);
 // without an exponent: -1E20 as a float is "-100000002004087734272".
 std::string wholeNumberText(double value);
 
+// A number as the machine's BASIC prints it: a blank for the sign (or "-"),
+// the digits, a trailing blank. Whole numbers show no decimal point; others
+// show up to seven significant digits with no zero before the point.
+std::string printedNumberText(double value);
+
 }  // namespace quatro

@@ -311,8 +311,7 @@ TEST_F(GameScreenTest, EscWhileTheComputerThinksLeavesForTheMenu) {
     settings.playerName[2] = "COMPUTADOR";
     machine.typeKey(escapeKey);
     EXPECT_EQ(runTurnLoop(session), Screen::menu);
-    for (int column = 1; column <= 7; ++column)
-        EXPECT_EQ(session.game.board.columnHeight[static_cast<std::size_t>(column)], 0);
+    for (int column = 1; column <= 7; ++column) EXPECT_EQ(session.game.board.columnHeight[column], 0);
 }
 
 // The person always plays the leftmost column with room; the computer answers.
@@ -324,14 +323,13 @@ TEST_F(GameScreenTest, OnePlayerGameRunsToAResult) {
     int personMoves = 0;
     backend.onKeyWait = [&](Machine& m) {
         int column = 1;
-        while (session.game.board.columnHeight[static_cast<std::size_t>(column)] == 6) ++column;
+        while (session.game.board.columnHeight[column] == 6) ++column;
         for (const std::string& k : keysForColumn(column)) m.typeKey(k);
         ++personMoves;
     };
     EXPECT_EQ(runTurnLoop(session), Screen::endOfGame);
     int pieces = 0;
-    for (int column = 1; column <= 7; ++column)
-        pieces += session.game.board.columnHeight[static_cast<std::size_t>(column)];
+    for (int column = 1; column <= 7; ++column) pieces += session.game.board.columnHeight[column];
     EXPECT_EQ(pieces, session.game.moveNumber);
     EXPECT_EQ(personMoves, (session.game.moveNumber + 1) / 2);  // the person moved first
     EXPECT_EQ(fourInLine(session.game.board.lines), session.game.gameDrawn == 0);

@@ -85,7 +85,7 @@ protected:
 TEST_F(MenuTest, DrawsTheBoxAndResetsTheGameState) {
     session.settings.demoMode = 1;
     session.game.gameDrawn = 1;
-    session.game.board.columnHeight = {0, 6, 5, 4, 3, 2, 1, 6};
+    session.game.board.columnHeight = {6, 5, 4, 3, 2, 1, 6};
     session.settings.playerName[1] = "ANA";
     EXPECT_EQ(run({}), std::nullopt);
     expectBoxDrawn("2 - UM JOGADOR    ");

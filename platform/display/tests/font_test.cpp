@@ -57,6 +57,25 @@ TEST(Font, CapitalsAndDigitsStandSevenRowsHighAndOnlyDescendersUseTheBottomRow) 
     for (const char c : std::string("acemnorsuvwxz")) EXPECT_EQ(font::glyph(static_cast<unsigned char>(c))[7], 0) << c;
 }
 
+// In 640-wide mode a pixel is less than half as wide as it is tall: a tilde
+// of one-pixel strokes shows as two dots, an umlaut. Each tilde is a wave of
+// strokes at least two pixels wide over both top rows, kept off its letter
+// by a blank row.
+TEST(Font, TildesAreWavesOfBroadStrokesClearOfTheirLetter) {
+    for (const char c : utf8ToCp860("ãõÃÕ")) {
+        const font::Glyph& glyph = font::glyph(static_cast<unsigned char>(c));
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_NE(glyph[static_cast<std::size_t>(row)], 0) << "byte " << (c & 0xFF) << " row " << row;
+            for (int column = 0; column < font::cellSize; ++column) {
+                const bool alone = lit(glyph, row, column) && (column == 0 || !lit(glyph, row, column - 1)) &&
+                                   !lit(glyph, row, column + 1);
+                EXPECT_FALSE(alone) << "byte " << (c & 0xFF) << " row " << row << " column " << column;
+            }
+        }
+        EXPECT_EQ(glyph[2], 0) << "byte " << (c & 0xFF);
+    }
+}
+
 TEST(Font, EachGlyphNamesItsOwnCharacter) {
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);

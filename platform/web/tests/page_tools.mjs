@@ -1,5 +1,7 @@
-// What the browser test and the page measurements share.
-import { readFileSync } from 'node:fs';
+// What the browser tests and the page measurements share.
+import { execFileSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
 // Debian's Chromium, headless, with nothing that reaches for the network.
@@ -45,4 +47,101 @@ export function readPng(file) {
     }
   }
   return { width, height, rgb };
+}
+
+// A walk is a list of steps: let the program run `wait` seconds, take the
+// screen `shot`, then type. A key is typed text (through the page's text
+// field), a named key (a key event), or a character composed the way a dead
+// key makes it.
+export const text = (characters) => ({ text: characters });
+export const press = (name) => ({ press: name });
+export const composed = (dead, character) => ({ dead, character });
+
+// The browser's key names and the script's.
+const scriptNames = { Enter: 'Return', Escape: 'Esc', Space: 'Space', Backspace: 'Backspace' };
+const scriptKeys = (keys) => keys.map((key) => key.press ? `{${scriptNames[key.press]}}`
+                                          : (key.text ?? key.character).replaceAll('{', '{{')).join('');
+
+// The headless program's shots of the walk's steps, made in `dir`, each of
+// which must differ from the one before or the walk tests nothing.
+export function headlessShots(quatro, dir, walk, startTime) {
+  const lines = walk.flatMap((step) => [`wait ${step.wait}`, `shot ${step.shot}.png`,
+                                        ...(step.keys.length ? [`keys ${scriptKeys(step.keys)}`] : [])]);
+  writeFileSync(join(dir, 'walk.txt'), lines.join('\n') + '\n');
+  execFileSync(resolve(quatro), ['--headless', '--script', 'walk.txt', '--time', startTime], { cwd: dir });
+  const shots = walk.map((step) => readPng(join(dir, `${step.shot}.png`)));
+  walk.forEach((step, i) => {
+    if (i > 0 && shots[i].rgb.equals(shots[i - 1].rgb)) throw new Error(`the keys before ${step.shot} changed nothing`);
+  });
+  return shots;
+}
+
+// The page's errors and the console's, as they come.
+export function collectErrors(page) {
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  page.on('console', (message) => { if (message.type() === 'error') errors.push(`console: ${message.text()}`); });
+  return errors;
+}
+
+// Starts the loaded page with a key, the program held where the walk's first wait ends.
+export async function startPage(page, walk) {
+  await page.waitForFunction(() => quatroPage.state === 'waiting');
+  await page.evaluate((seconds) => quatroPage.testWait(seconds), walk[0].wait);
+  await page.keyboard.press('Enter');
+}
+
+// Follows the walk on the started page: at each step the canvas must equal
+// the headless shot. Returns what differed.
+export async function walkScreens(page, walk, shots) {
+  const cdp = await page.context().newCDPSession(page);
+  const differences = [];
+  for (const [i, step] of walk.entries()) {
+    await page.waitForFunction(() => quatroPage.testHeld !== null, null, { timeout: 60000 });
+    const difference = firstDifference(await canvasPixels(page), shots[i]);
+    if (difference) differences.push(`${step.shot}: ${difference}`);
+    else console.log(`${step.shot}: the canvas equals the headless shot`);
+    await typeKeys(page, cdp, step.keys);
+    if (i + 1 < walk.length) await page.evaluate((seconds) => quatroPage.testWait(seconds), walk[i + 1].wait);
+  }
+  return differences;
+}
+
+async function typeKeys(page, cdp, keys) {
+  for (const key of keys) {
+    if (key.press) {
+      await page.keyboard.press(key.press === 'Space' ? ' ' : key.press);
+    } else if (key.text) {
+      await page.keyboard.type(key.text);
+    } else {
+      await cdp.send('Input.imeSetComposition', { text: key.dead, selectionStart: 1, selectionEnd: 1 });
+      await cdp.send('Input.insertText', { text: key.character });
+    }
+  }
+}
+
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
+  });
+}
+
+// The first pixel that differs, or null.
+function firstDifference(canvas, shot) {
+  if (canvas.width !== shot.width || canvas.height !== shot.height) {
+    return `the canvas is ${canvas.width}x${canvas.height}, the shot ${shot.width}x${shot.height}`;
+  }
+  const rgba = Buffer.from(canvas.rgba, 'base64');
+  for (let i = 0; i < shot.width * shot.height; ++i) {
+    const [r, g, b] = [rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]];
+    const [er, eg, eb] = [shot.rgb[3 * i], shot.rgb[3 * i + 1], shot.rgb[3 * i + 2]];
+    if (r !== er || g !== eg || b !== eb || rgba[4 * i + 3] !== 255) {
+      return `pixel (${i % shot.width}, ${Math.floor(i / shot.width)}) is ${[r, g, b]}, the shot's ${[er, eg, eb]}`;
+    }
+  }
+  return null;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace quatro {
+
+// The platform's BASIC holds its numbers in single precision and rounds every
+// result to the nearest single (halves to even). The game computes in double
+// precision and takes the platform's rounding where it changes what the game
+// does: its random draws and its reseed from the clock. Every such draw and
+// reseed goes through these.
+
+// The nearest single.
+double toSingle(double value);
+
+// a x b as the platform computes it: each rounded to a single, then the
+// product rounded to a single.
+double singleProduct(double a, double b);
+
+// Which of `count` choices a random fraction (0 <= fraction < 1) picks,
+// 0 .. count - 1: floor(fraction x count), the product first rounded to a
+// single, so that a fraction just below a choice's edge may round onto it.
+int randomPick(double fraction, int count);
+
+}  // namespace quatro

@@ -1,0 +1,127 @@
+// The site folder as a visitor meets it: served over HTTP from 127.0.0.1, the
+// page registers its service worker, which takes control; a new build's worker
+// then replaces it and its cache; then, the server stopped and the browser
+// offline, the page reloads from the worker's cache and plays, its canvas
+// equal to the headless program's shots, and still has the manifest and its
+// icons. Chromium's own reading of the manifest must find no error and the
+// page installable.
+//
+// node site_offline.mjs --site build-web/site --quatro build/quatro --chromium /usr/bin/chromium --out DIR
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, resolve, sep } from 'node:path';
+import { parseArgs } from 'node:util';
+import { chromium } from 'playwright-core';
+import { chromiumFlags, collectErrors, headlessShots, startPage, text, walkScreens } from './page_tools.mjs';
+
+const { values: options } = parseArgs({
+  options: { site: { type: 'string' }, quatro: { type: 'string' }, chromium: { type: 'string' },
+             out: { type: 'string' } },
+});
+const startTime = '10:00:00';
+const walk = [
+  { wait: 3, shot: 'title', keys: [text('x')] },
+  { wait: 1, shot: 'menu', keys: [] },
+];
+
+// A static host: the folder's files as they are, nothing else. The folder
+// it serves can change, as a host's does when a new build is put there.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
+                '.png': 'image/png' };
+function serve(host) {
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const file = resolve(host.root, '.' + (path.endsWith('/') ? path + 'index.html' : path));
+    let body = null;
+    if (file.startsWith(host.root + sep) && types[extname(file)]) {
+      try { body = readFileSync(file); } catch { body = null; }
+    }
+    if (!body) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] }).end(body);
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+const out = resolve(options.out);
+mkdirSync(out, { recursive: true });
+const shots = headlessShots(options.quatro, out, walk, startTime);
+
+// The next build: the same site, its worker with a cache of another name.
+const nextSite = mkdtempSync(join(out, 'next-site-'));
+cpSync(resolve(options.site), nextSite, { recursive: true });
+const thisWorker = readFileSync(join(nextSite, 'service-worker.js'), 'utf8');
+const nextWorker = thisWorker.replace(/^const cacheName = 'quatro-[^']+';$/m, "const cacheName = 'quatro-next';");
+if (nextWorker === thisWorker) throw new Error('the service worker names no cache');
+writeFileSync(join(nextSite, 'service-worker.js'), nextWorker);
+
+const host = { root: resolve(options.site) };
+const server = await serve(host);
+const address = `http://127.0.0.1:${server.address().port}/?time=${startTime}&speed=max`;
+// A profile of its own: Chromium installs nothing from a private window.
+const profile = mkdtempSync(join(out, 'profile-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: options.chromium, args: chromiumFlags, viewport: { width: 960, height: 720 } });
+const failures = [];
+try {
+  const page = context.pages()[0] ?? await context.newPage();
+  const errors = collectErrors(page);
+  await page.goto(address);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+  console.log('the service worker controls the page');
+
+  const cdp = await context.newCDPSession(page);
+  const manifest = await cdp.send('Page.getAppManifest');
+  if (!manifest.url.endsWith('/manifest.webmanifest')) failures.push(`Chromium found the manifest at "${manifest.url}"`);
+  failures.push(...manifest.errors.map((error) => `manifest, line ${error.line}: ${error.message}`));
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  failures.push(...installabilityErrors.map((error) => `not installable: ${error.errorId}`));
+  if (!installabilityErrors.length) console.log('Chromium reads the manifest without error and finds the page installable');
+
+  // The host gets the next build; the page, asked to look for an update, must
+  // come under the new worker, which leaves only its own cache.
+  host.root = nextSite;
+  const cacheNames = await page.evaluate(async () => {
+    // The new worker controls the page as it begins to activate, and has
+    // dropped the old cache once it is activated.
+    const activated = new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', () => {
+      const worker = navigator.serviceWorker.controller;
+      worker.addEventListener('statechange', () => { if (worker.state === 'activated') done(); });
+      if (worker.state === 'activated') done();
+    }));
+    await (await navigator.serviceWorker.getRegistration()).update();
+    const late = new Promise((done, fail) => setTimeout(() => fail(new Error('no new worker in 30 s')), 30000));
+    await Promise.race([activated, late]);
+    return caches.keys();
+  });
+  if (cacheNames.join() !== 'quatro-next') failures.push(`after the next build, the caches are ${cacheNames}`);
+  else console.log("the next build's worker took over and left only its own cache");
+
+  server.closeAllConnections();
+  await new Promise((done) => server.close(done));
+  await context.setOffline(true);
+  await page.reload();
+  await startPage(page, walk);
+  failures.push(...await walkScreens(page, walk, shots));
+  // What installing takes, kept too.
+  const kept = ['manifest.webmanifest', ...JSON.parse(readFileSync(join(options.site, 'manifest.webmanifest'))).icons
+    .map((icon) => icon.src)];
+  const missing = await page.evaluate(async (names) => {
+    const found = await Promise.all(names.map((name) => fetch(name).then((response) => response.ok, () => false)));
+    return names.filter((name, i) => !found[i]);
+  }, kept);
+  if (missing.length) failures.push(`offline, the page cannot fetch ${missing.join(', ')}`);
+  else console.log(`offline, the page fetches ${kept.join(', ')}`);
+  failures.push(...errors);
+} finally {
+  await context.close();
+  rmSync(profile, { recursive: true, force: true });
+  rmSync(nextSite, { recursive: true, force: true });
+}
+if (failures.length) {
+  console.error(failures.join('\n'));
+  process.exit(1);
+}
+console.log('served once, then offline: the page reloads from its worker and plays');
