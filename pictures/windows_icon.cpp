@@ -2,22 +2,9 @@
 
 #include <cstdint>
 
+#include "platform/numbers/little_endian.hpp"
+
 namespace quatro {
-
-namespace {
-
-// The file's numbers are little-endian.
-void put16(std::string& out, std::uint32_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void put32(std::string& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-}  // namespace
 
 std::string windowsIcon(const std::vector<IconPicture>& pictures) {
     constexpr std::uint32_t headerBytes = 6;
