@@ -27,29 +27,44 @@ std::string utf8(const wchar_t* text) {
     return {bytes.begin(), bytes.end()};
 }
 
-bool usable(DWORD which) {
-    const HANDLE handle = GetStdHandle(which);
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
-}
+// A handle the program was given (a pipe, a file, a console it shares). One
+// that a GUI program started from a console inherits is not one until the
+// program attaches to that console.
+bool usable(DWORD which) { return GetFileType(GetStdHandle(which)) != FILE_TYPE_UNKNOWN; }
 
-// Standard output and error as the program was given them (a pipe, a file),
-// else the console it was started from, else nothing. Returns whether
-// standard error reaches anything.
-bool reachParentConsole() {
-    const bool out = usable(STD_OUTPUT_HANDLE);
-    const bool err = usable(STD_ERROR_HANDLE);
-    bool console = false;
-    if ((!out || !err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
-        console = true;
-        if (!out) std::freopen("CONOUT$", "w", stdout);
-        if (!err) std::freopen("CONOUT$", "w", stderr);
+// Standard output and error as the program was given them, else the console
+// it was started from (cmd, PowerShell), written in UTF-8 while it runs and
+// without CR before each LF, as on Linux.
+class ParentConsole {
+public:
+    ParentConsole() {
+        const bool out = usable(STD_OUTPUT_HANDLE);
+        const bool err = usable(STD_ERROR_HANDLE);
+        if ((!out || !err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+            if (!out) std::freopen("CONOUT$", "w", stdout);
+            if (!err) std::freopen("CONOUT$", "w", stderr);
+        }
+        reachesStandardError_ = usable(STD_ERROR_HANDLE);
+        codePage_ = GetConsoleOutputCP();  // 0 without a console
+        if (codePage_ != 0) SetConsoleOutputCP(CP_UTF8);
+        _setmode(_fileno(stdout), _O_BINARY);
+        _setmode(_fileno(stderr), _O_BINARY);
     }
-    SetConsoleOutputCP(CP_UTF8);
-    // The bytes as written, as on Linux: no CR before each LF.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    return err || console;
-}
+    ParentConsole(const ParentConsole&) = delete;
+    ParentConsole& operator=(const ParentConsole&) = delete;
+    // The console's code page is its owner's again.
+    ~ParentConsole() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        if (codePage_ != 0) SetConsoleOutputCP(codePage_);
+    }
+
+    bool reachesStandardError() const { return reachesStandardError_; }
+
+private:
+    bool reachesStandardError_ = false;
+    UINT codePage_ = 0;
+};
 
 }  // namespace
 
@@ -91,13 +106,13 @@ std::optional<std::filesystem::path> fallbackScreenshotFolder() {
 }
 
 int runHostProgram(int argc, char** argv, const std::function<int(const std::vector<std::string>&)>& program) {
-    const bool console = reachParentConsole();
+    const ParentConsole console;
     int count = 0;
     const std::unique_ptr<LPWSTR, decltype(&LocalFree)> words(CommandLineToArgvW(GetCommandLineW(), &count), LocalFree);
     std::vector<std::string> arguments;
     for (int index = 1; words && index < count; ++index) arguments.push_back(utf8(words.get()[index]));
     if (!words) arguments.assign(argv + 1, argv + argc);  // in the code page, the best there is
-    if (console) return program(arguments);
+    if (console.reachesStandardError()) return program(arguments);
     // Started from Explorer or the Start menu: what a failure says goes to a box.
     std::ostringstream messages;
     std::streambuf* const standardError = std::cerr.rdbuf(messages.rdbuf());
