@@ -1,14 +1,22 @@
-# The installer under Wine: installs silently for the current user into
-# FOLDER, the installed program plays a golden script to its expected output
-# and files, and the uninstaller removes the program, its Start-menu entry
-# and its entry among the installed apps.
-#   cmake "-DWINE=wine command" -DPREFIX=WINEPREFIX -DSETUP=setup.exe -DFOLDER=DIR
-#         -DGOLDEN=tests/golden -DWORK=DIR -P installer_test.cmake
-set(key "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quatro")
+# The installer under Wine: installs silently into FOLDER for the current
+# user (MODE CurrentUser) or for all users (AllUsers), the installed program
+# plays a golden script to its expected output and files, and the
+# uninstaller removes the program, its Start-menu entry and its entry among
+# the installed apps.
+#   cmake "-DWINE=wine command" -DPREFIX=WINEPREFIX -DSETUP=setup.exe -DMODE=CurrentUser
+#         -DFOLDER=DIR -DGOLDEN=tests/golden -DWORK=DIR -P installer_test.cmake
+if(MODE STREQUAL "AllUsers")
+  set(key "HKLM")
+  set(start_menu "${PREFIX}/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs")
+else()
+  set(key "HKCU")
+  set(start_menu "${PREFIX}/drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs")
+endif()
+string(APPEND key "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quatro")
 string(REPLACE "/" "\\" windows_folder "Z:${FOLDER}")
 
 function(start_menu_entries variable)
-  file(GLOB entries "${PREFIX}/drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quatro.lnk")
+  file(GLOB entries "${start_menu}/Quatro.lnk")
   set(${variable} "${entries}" PARENT_SCOPE)
 endfunction()
 
@@ -22,7 +30,7 @@ function(listed variable)
 endfunction()
 
 file(REMOVE_RECURSE ${FOLDER} ${WORK})
-execute_process(COMMAND ${WINE} ${SETUP} /S /CurrentUser /D=${windows_folder} RESULT_VARIABLE status)
+execute_process(COMMAND ${WINE} ${SETUP} /S /${MODE} /D=${windows_folder} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the installer ended with status ${status}")
 endif()
@@ -48,7 +56,7 @@ endif()
 
 # The uninstaller runs again from a copy of itself and returns at once: its
 # work is awaited, for at most a minute.
-execute_process(COMMAND ${WINE} ${FOLDER}/uninstall.exe /S /CurrentUser RESULT_VARIABLE status)
+execute_process(COMMAND ${WINE} ${FOLDER}/uninstall.exe /S /${MODE} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the uninstaller ended with status ${status}")
 endif()
