@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game's window under Wine, on a virtual X display (Xvfb): the title
-# screen appears, F12 saves it, a key reaches the menu, F12 saves that, and
-# option 5 ends the program with status 0. Each F12 shot must equal the shot
-# the headless program takes at the same moment of the session it recorded
-# (its replay), and the menu's the golden script's menu.
+# screen appears, F12 saves it, a key reaches the menu, F12 saves that, the
+# setup takes the Portuguese letters "ç" and "ã" of a name (F12 again), Esc
+# goes back and option 5 ends the program with status 0. Each F12 shot must
+# equal the shot the headless program takes at the same moment of the
+# session it recorded (its replay), and the menu's the golden script's menu.
 #   window_test.sh PROGRAM GOLDEN_DIGESTS WORK
 # Wine runs in a prefix of its own, WORK-wine, made once: a prefix that
 # other tests use without a display has a desktop that shows no window.
@@ -44,6 +45,16 @@ press x
 sleep 1  # the menu drawn
 press F12
 await_file quatro-0002.png
+press 1
+sleep 1  # the setup
+press ccedilla
+xdotool type --window "$window" "ã"
+sleep 0.5
+press F12
+await_file quatro-0003.png
+grep -qx "keys ç" session.txt && grep -qx "keys ã" session.txt || fail "ç and ã did not reach the game: $(cat session.txt)"
+press Escape
+sleep 1  # the menu again
 press 5
 status=0
 timeout 60 tail --pid="$game" -f /dev/null || fail "the game did not end after option 5"
@@ -52,7 +63,7 @@ wait "$game" || status=$?
 
 cd "$work/replay"
 "${wine[@]}" "$program" --headless --script ../window/session.txt >out.txt 2>err.txt || fail "the replay failed: $(cat err.txt)"
-for shot in quatro-0001.png quatro-0002.png; do
+for shot in quatro-0001.png quatro-0002.png quatro-0003.png; do
     cmp "../window/$shot" "$shot" || fail "$shot differs from the replay's"
 done
 menu=$(sha256sum <"../window/quatro-0002.png" | cut -d' ' -f1)
