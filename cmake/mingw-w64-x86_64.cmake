@@ -9,7 +9,8 @@ set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw}-windres)
 # Wine's prefix in the build folder, wherever ctest or the build runs from;
 # the command line's words read as UTF-8 whatever the caller's locale.
-set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+                                  ${CMAKE_CURRENT_LIST_DIR}/wine-run)
 
 if(NOT QUATRO_WINDOWS_PREFIX)
   get_filename_component(QUATRO_WINDOWS_PREFIX ${CMAKE_CURRENT_LIST_DIR}/../build-windows-dependencies/prefix ABSOLUTE)

@@ -118,8 +118,5 @@ configure_file(/usr/share/doc/mingw-w64-common/copyright ${licences}/mingw-w64-r
 configure_file(/usr/share/doc/gcc-mingw-w64-base/copyright ${licences}/gcc-runtime.txt COPYONLY)
 
 # Wine's prefix, made once, before the build runs its first program under it.
-if(NOT EXISTS ${PROJECT_BINARY_DIR}/wine/system.reg)
-  message(STATUS "Wine: making its prefix in ${PROJECT_BINARY_DIR}/wine")
-  execute_process(COMMAND env WINEPREFIX=${PROJECT_BINARY_DIR}/wine WINEDEBUG=-all wineboot -i
-                  OUTPUT_QUIET ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/wine_prefix.cmake)
+quatro_wine_prefix(${PROJECT_BINARY_DIR}/wine)

@@ -40,11 +40,10 @@ public:
     ParentConsole() {
         const bool out = usable(STD_OUTPUT_HANDLE);
         const bool err = usable(STD_ERROR_HANDLE);
-        if ((!out || !err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
-            if (!out) std::freopen("CONOUT$", "w", stdout);
-            if (!err) std::freopen("CONOUT$", "w", stderr);
-        }
-        reachesStandardError_ = usable(STD_ERROR_HANDLE);
+        const bool attached = (!out || !err) && AttachConsole(ATTACH_PARENT_PROCESS);
+        if (attached && !out) std::freopen("CONOUT$", "w", stdout);
+        if (attached && !err) std::freopen("CONOUT$", "w", stderr);
+        reachesStandardError_ = err || attached;
         codePage_ = GetConsoleOutputCP();  // 0 without a console
         if (codePage_ != 0) SetConsoleOutputCP(CP_UTF8);
         _setmode(_fileno(stdout), _O_BINARY);

@@ -29,6 +29,8 @@ function(listed variable)
   endif()
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/wine_prefix.cmake)
+quatro_wine_prefix(${PREFIX})
 file(REMOVE_RECURSE ${FOLDER} ${WORK})
 execute_process(COMMAND ${WINE} ${SETUP} /S /${MODE} /D=${windows_folder} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

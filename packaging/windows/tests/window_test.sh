@@ -13,7 +13,7 @@ if [ -z "${QUATRO_ON_XVFB:-}" ]; then
     exec env QUATRO_ON_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
 program=$(realpath "$1") digests=$(realpath "$2") work=$(realpath -m "$3")
-wine=(env LC_ALL=C.UTF-8 WINEDEBUG=-all "WINEPREFIX=$work-wine" wine)
+wine=(env LC_ALL=C.UTF-8 WINEDEBUG=-all "WINEPREFIX=$work-wine" "$(dirname "$(realpath "$0")")/../../../cmake/wine-run")
 [ -f "$work-wine/system.reg" ] || env WINEDEBUG=-all "WINEPREFIX=$work-wine" wineboot -i >/dev/null 2>&1
 rm -rf "$work"
 mkdir -p "$work/window" "$work/replay"
