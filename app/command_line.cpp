@@ -1,7 +1,10 @@
 #include "app/command_line.hpp"
 
 #include <algorithm>
-#include <charconv>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
 
 namespace quatro {
 
@@ -122,13 +125,16 @@ int usageError(std::string_view command, std::string_view problem, std::ostream&
     return 2;
 }
 
-std::optional<int> wholeNumber(std::string_view text, int low, int high) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < low || number > high) {
-        return std::nullopt;
-    }
-    return number;
+int closeStandardOutput(std::string_view command, int status, std::ostream& err) {
+    // std::cout keeps no buffer of its own: what it holds is in stdout's, which fclose writes.
+    const bool failedBefore = std::cout.fail() || std::ferror(stdout) != 0;
+    errno = 0;
+    const bool failedNow = std::fclose(stdout) != 0;
+    if (!failedBefore && !failedNow) return status;
+    // The reason of an earlier failure is gone; a failure now gives its own.
+    err << command << ": write error" << (failedNow && errno != 0 ? std::string(": ") + std::strerror(errno) : "")
+        << '\n';
+    return status == 0 ? 1 : status;
 }
 
 }  // namespace quatro

@@ -50,7 +50,9 @@ std::optional<int> answerStandardOptions(const Arguments& arguments, std::string
 // help, on err. Returns the exit status, 2.
 int usageError(std::string_view command, std::string_view problem, std::ostream& err);
 
-// A whole number from low to high written in full, or nullopt.
-std::optional<int> wholeNumber(std::string_view text, int low, int high);
+// Standard output closed, as the program ends with `status`: when what was
+// written to it did not all go out, says so in one line on err and returns
+// 1 (or the status, when it already tells of a failure).
+int closeStandardOutput(std::string_view command, int status, std::ostream& err);
 
 }  // namespace quatro

@@ -6,12 +6,6 @@ namespace quatro {
 
 namespace {
 
-void checkPictures(Machine& machine) {
-    machine.loadScreenImage("ECRAN1");
-    machine.loadScreenImage("ECRAN2");
-    machine.clearScreen();
-}
-
 Screen show(Session& session, Screen screen) {
     switch (screen) {
         case Screen::title: return startUp(session);
@@ -26,6 +20,12 @@ Screen show(Session& session, Screen screen) {
 }
 
 }  // namespace
+
+void checkPictures(Machine& machine) {
+    machine.loadScreenImage("ECRAN1");
+    machine.loadScreenImage("ECRAN2");
+    machine.clearScreen();
+}
 
 void runProgram(Machine& machine) {
     checkPictures(machine);

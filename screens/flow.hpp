@@ -10,4 +10,8 @@ namespace quatro {
 // one loop runs them, from the title to "5 - SAIR PARA O DOS", where it returns.
 void runProgram(Machine& machine);
 
+// Loads both pictures, as runProgram does first: throws PictureError naming
+// one that is missing or bad. Leaves the screen cleared.
+void checkPictures(Machine& machine);
+
 }  // namespace quatro

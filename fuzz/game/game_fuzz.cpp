@@ -12,8 +12,8 @@
 
 #include "fuzz/check.hpp"
 #include "platform/headless/headless_backend.hpp"
-#include "platform/script/script.hpp"
 #include "platform/machine/machine.hpp"
+#include "platform/script/script.hpp"
 #include "screens/flow.hpp"
 
 namespace {
@@ -29,15 +29,24 @@ class WatchedBackend : public HeadlessBackend {
 public:
     using HeadlessBackend::HeadlessBackend;
 
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override {
-        FUZZ_CHECK(now >= latest_, "the clock ran backwards");
-        FUZZ_CHECK(machine.now() <= now, "the backend was asked to wait for the past");
-        latest_ = HeadlessBackend::wait(machine, now, untilKey);
+    void keepPace(Machine& machine, ProgramTime now) override {
+        asked(machine, now);
+        HeadlessBackend::keepPace(machine, now);
+        latest_ = now;
+    }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override {
+        asked(machine, now);
+        latest_ = HeadlessBackend::waitForKey(machine, now);
         FUZZ_CHECK(latest_ >= now, "the wait ran the clock backwards");
         return latest_;
     }
 
 private:
+    void asked(const Machine& machine, ProgramTime now) const {
+        FUZZ_CHECK(now >= latest_, "the clock ran backwards");
+        FUZZ_CHECK(machine.now() <= now, "the backend was asked to wait for the past");
+    }
+
     ProgramTime latest_ = 0;
 };
 
@@ -75,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WatchedBackend backend(std::move(commands), nowhere);
     Machine machine(backend, {read.startTimeOfDay.value_or(0), 1, {QUATRO_PICTURES}});
     try {
-        backend.wait(machine, 0, false);
+        backend.keepPace(machine, 0);
         runProgram(machine);
         backend.finish(machine);
     } catch (const ProgramExit& exit) {

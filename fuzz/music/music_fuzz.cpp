@@ -90,7 +90,7 @@ void play(const std::vector<std::string_view>& macros, double speed) {
     ProgramTime at = 0;
     for (const ToneSpan& span : speaker.spans(0, until)) {
         FUZZ_CHECK(span.start == at && span.end > span.start, "the spans follow each other");
-        FUZZ_CHECK(std::isfinite(span.frequency) && span.frequency >= 0, "a frequency");
+        FUZZ_CHECK(std::isfinite(span.frequencyHz) && span.frequencyHz >= 0, "a frequency");
         at = span.end;
     }
     SquareWave wave(8000);

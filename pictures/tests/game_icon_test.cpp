@@ -1,4 +1,5 @@
 #include "pictures/game_icon.hpp"
+#include "testing/case_name.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST_P(GameIcon, IsThePieceRoundOnBlack) {
     EXPECT_NEAR((left + right) / 2.0, (size - 1) / 2.0, size / 16.0 + 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(HicolorSizes, GameIcon, ::testing::Values(16, 32, 48, 64, 128, 256));
+INSTANTIATE_TEST_SUITE_P(HicolorSizes, GameIcon, ::testing::Values(16, 32, 48, 64, 128, 256), test_support::NameBy<>{});
 
 // Large enough, every pixel shows one of the piece's own colours.
 TEST(GameIcon, ShowsThePiecesColoursOnly) {

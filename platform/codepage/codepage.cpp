@@ -96,6 +96,19 @@ std::string utf8ToCp860(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Whether a character shows as something: not a control character, nor one
+// of those that only steer the text around them (a byte-order mark, a soft
+// hyphen, the zero-width spaces and joiners, the direction marks).
+bool shows(char32_t c) {
+    const auto within = [c](char32_t low, char32_t high) { return c >= low && c <= high; };
+    return c >= 0x20 && !within(0x7F, 0x9F) && c != 0xAD && !within(0x200B, 0x200F) && !within(0x2028, 0x202E) &&
+           !within(0x2060, 0x206F) && c != 0xFEFF;
+}
+
+}  // namespace
+
 std::string readable(std::string_view word, int longest) {
     constexpr int escapeColumns = 4;
     std::string shown;
@@ -103,7 +116,7 @@ std::string readable(std::string_view word, int longest) {
     for (std::size_t at = 0; at < word.size();) {
         const std::size_t start = at;
         const std::optional<char32_t> character = nextCodepoint(word, at);
-        const bool text = character && *character >= 0x20 && (*character < 0x7F || *character >= 0xA0);
+        const bool text = character && shows(*character);
         columns += text ? 1 : escapeColumns;
         if (columns > longest) return shown + "...";
         if (text) {

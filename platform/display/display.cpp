@@ -328,6 +328,18 @@ std::uint8_t Display::pixel(int x, int y) const {
 
 void Display::putPixel(int x, int y, std::uint8_t colour) { paint(x, y, colour); }
 
+void Display::replacePixels(std::vector<std::uint8_t> pixels) {
+    if (pixels.size() != pixels_.size()) {
+        throw std::invalid_argument("a screen of " + std::to_string(pixels.size()) + " pixels, not " +
+                                    std::to_string(pixels_.size()));
+    }
+    const std::uint8_t mask = colourMask();
+    for (std::uint8_t& p : pixels) p &= mask;
+    if (pixels == pixels_) return;
+    pixels_ = std::move(pixels);
+    changedAll();
+}
+
 void Display::paint(int x, int y, int colour) {
     if (x < 0 || x >= width() || y < 0 || y >= height) return;
     std::uint8_t& p = pixels_[static_cast<std::size_t>(y * width() + x)];

@@ -95,6 +95,9 @@ public:
     // Direct access for pictures, backends and tests.
     std::uint8_t pixel(int x, int y) const;
     void putPixel(int x, int y, std::uint8_t colour);
+    // The whole screen at once, width() * height colours row by row (kept to
+    // the mode's bits); counts as one change when anything differs.
+    void replacePixels(std::vector<std::uint8_t> pixels);
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }  // width() * height, row by row
     // The byte shown in text cell (row, column), if the cell shows exactly one
     // glyph of the font in the foreground on background (a blank cell shows

@@ -1,10 +1,15 @@
 #include "platform/display/picture_file.hpp"
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/display/pixel_packing.hpp"
+#include "platform/files/output_file.hpp"
 
 namespace quatro {
 
@@ -33,16 +38,39 @@ std::string hex(int value) {
     return buffer;
 }
 
+// Each byte of video memory as the colours of its pixels, leftmost first, so
+// that decoding copies a byte's pixels at once.
+struct UnpackedBytes {
+    explicit constexpr UnpackedBytes(int mode) : perByte(PixelPacking(mode).pixelsPerByte()) {
+        const PixelPacking packing(mode);
+        for (std::size_t byte = 0; byte < colours.size(); ++byte) {
+            for (int x = 0; x < static_cast<int>(perByte); ++x) {
+                colours[byte][static_cast<std::size_t>(x)] = packing.colourIn(static_cast<std::uint8_t>(byte), x);
+            }
+        }
+    }
+    std::size_t perByte;
+    std::array<std::array<std::uint8_t, 8>, 256> colours{};
+};
+constexpr UnpackedBytes unpackedInModeOne(1);
+constexpr UnpackedBytes unpackedInModeTwo(2);
+
 }  // namespace
 
 std::vector<std::uint8_t> encodePicture(const Display& display) {
     std::vector<std::uint8_t> bytes{headerByte, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};
     bytes.resize(headerSize + memorySize, 0);
+    // A byte of memory at a time, from the screen's pixels in order.
     const PixelPacking packing(display.screenMode());
+    const int perByte = packing.pixelsPerByte();
+    const std::size_t lineBytes = static_cast<std::size_t>(display.width() / perByte);
+    const std::uint8_t* pixel = display.pixels().data();
     for (int y = 0; y < Display::height; ++y) {
-        for (int x = 0; x < display.width(); ++x) {
-            std::uint8_t& target = bytes[headerSize + lineStart(y) + packing.byteOf(x)];
-            target = static_cast<std::uint8_t>(target | packing.bitsOf(display.pixel(x, y), x));
+        std::uint8_t* memory = &bytes[headerSize + lineStart(y)];
+        for (std::size_t i = 0; i < lineBytes; ++i) {
+            std::uint8_t packed = 0;
+            for (int x = 0; x < perByte; ++x) packed = static_cast<std::uint8_t>(packed | packing.bitsOf(*pixel++, x));
+            *memory++ = packed;
         }
     }
     return bytes;
@@ -62,26 +90,42 @@ void decodePicture(const std::vector<std::uint8_t>& bytes, Display& display, con
                            ", not from the colour screen at " + hex(colourSegment) + ":0");
     }
     // Every check is made before the first pixel changes: a refused file leaves
-    // the screen as it was.
-    const PixelPacking packing(display.screenMode());
+    // the screen as it was. The screen is unpacked whole and handed over at
+    // once, a byte of memory at a time rather than a pixel at a time.
+    const UnpackedBytes& unpacked = display.screenMode() == 1 ? unpackedInModeOne : unpackedInModeTwo;
+    const auto width = static_cast<std::size_t>(display.width());
+    std::vector<std::uint8_t> pixels(width * Display::height);
+    std::uint8_t* pixel = pixels.data();
     for (int y = 0; y < Display::height; ++y) {
-        for (int x = 0; x < display.width(); ++x) {
-            const std::uint8_t packed = bytes[headerSize + lineStart(y) + packing.byteOf(x)];
-            display.putPixel(x, y, packing.colourIn(packed, x));
+        const std::uint8_t* memory = &bytes[headerSize + lineStart(y)];
+        for (std::size_t x = 0; x < width; x += unpacked.perByte, pixel += unpacked.perByte) {
+            std::memcpy(pixel, unpacked.colours[*memory++].data(), unpacked.perByte);
         }
     }
+    display.replacePixels(std::move(pixels));
 }
 
 void savePicture(const Display& display, const std::filesystem::path& file) {
     const std::vector<std::uint8_t> bytes = encodePicture(display);
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw PictureError(file.string() + ": cannot be written");
+    try {
+        OutputFile out(file, "the picture");
+        out.write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        out.commit();
+    } catch (const OutputError& error) {
+        throw PictureError(error.what());
+    }
 }
 
 void loadPicture(const std::filesystem::path& file, Display& display) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) throw PictureError(file.string() + ": no such picture file");
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        throw PictureError(file.string() + ": no such picture file");
+    }
+    if (error) throw PictureError(file.string() + ": cannot be read: " + error.message());
+    // A directory, a pipe or a device is no saved screen, and a pipe would hold the program up.
+    if (status.type() != std::filesystem::file_type::regular)
+        throw PictureError(file.string() + ": not a regular file");
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (!error && size > largestFile) {
         throw PictureError(file.string() + ": too large for a saved screen (" + std::to_string(size) +
@@ -89,9 +133,14 @@ void loadPicture(const std::filesystem::path& file, Display& display) {
     }
     // The header and the screen's memory are all there is to read.
     std::vector<std::uint8_t> bytes(headerSize + memorySize);
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        throw PictureError(file.string() + ": cannot be read" +
+                           (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    }
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad() || !in.is_open() || error) throw PictureError(file.string() + ": cannot be read");
+    if (in.bad() || error) throw PictureError(file.string() + ": cannot be read");
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     decodePicture(bytes, display, file.string());
 }

@@ -12,6 +12,7 @@ class PixelPacking {
 public:
     explicit constexpr PixelPacking(int mode) : pixelsPerByte_(mode == 1 ? 4 : 8), bits_(mode == 1 ? 2 : 1) {}
 
+    constexpr int pixelsPerByte() const { return pixelsPerByte_; }
     // The byte of its scan line that holds pixel x.
     constexpr std::size_t byteOf(int x) const { return static_cast<std::size_t>(x / pixelsPerByte_); }
     // The colour of pixel x in the byte that holds it.

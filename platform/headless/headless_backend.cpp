@@ -9,6 +9,7 @@
 #include "platform/codepage/codepage.hpp"
 #include "platform/headless/wav_file.hpp"
 #include "platform/host/host.hpp"
+#include "platform/signals/stop_signals.hpp"
 #include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
@@ -46,14 +47,18 @@ std::string screenText(const Display& display) {
     return text;
 }
 
-SoundRecording::SoundRecording(const std::filesystem::path& file, ProgramTime longest)
-    : writer_(fileFor(file, longest), sampleRate) {}
+SoundRecording::SoundRecording(const std::filesystem::path& file, ProgramTime longest, bool speakerFilter)
+    : wave_(sampleRate, speakerFilter), writer_(fileFor(file, longest), sampleRate) {}
 
 void SoundRecording::record(const Speaker& speaker, ProgramTime until) {
+    writeUntil(speaker, samplesBefore(until - wave_.lookahead()));
+}
+
+void SoundRecording::writeUntil(const Speaker& speaker, std::int64_t wanted) {
     // In pieces, so that a long wait does not gather its samples all at once.
     constexpr std::int64_t piece = 65536;
     std::vector<std::int16_t> samples;
-    for (std::int64_t wanted = samplesBefore(until); written_ < wanted;) {
+    while (written_ < wanted) {
         samples.resize(static_cast<std::size_t>(std::min(piece, wanted - written_)));
         wave_.render(speaker, samples);
         writer_.append(samples);
@@ -62,25 +67,29 @@ void SoundRecording::record(const Speaker& speaker, ProgramTime until) {
 }
 
 void SoundRecording::finish(const Speaker& speaker, ProgramTime end) {
-    record(speaker, end);
+    writeUntil(speaker, samplesBefore(end));
     writer_.finish();
 }
 
-HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out,
-                                 const std::filesystem::path& audioFile)
-    : commands_(std::move(commands)), out_(out) {
-    if (audioFile.empty()) return;
+HeadlessBackend::HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out)
+    : commands_(std::move(commands)), out_(out) {}
+
+void HeadlessBackend::recordSound(const std::filesystem::path& audioFile, bool speakerFilter) {
     // The run ends within an operation of its last wait.
     ProgramTime waits = 0;
     for (const ScriptCommand& command : commands_) waits += command.duration;
-    recording_.emplace(audioFile, waits);
+    recording_.emplace(audioFile, waits, speakerFilter);
 }
 
-ProgramTime HeadlessBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
-    // Nobody is there to type: a wait for a key lasts to the end of the script's wait.
-    if (untilKey) now = std::max(now, deadline_);
+void HeadlessBackend::keepPace(Machine& machine, ProgramTime now) {
+    stopIfSignalled();
     keepUp(machine.speaker(), now);
     runDue(machine, now);
+}
+
+ProgramTime HeadlessBackend::waitForKey(Machine& machine, ProgramTime now) {
+    now = std::max(now, deadline_);
+    keepPace(machine, now);
     return now;
 }
 
@@ -146,12 +155,14 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText, con
     Machine::Options machineOptions = options.machine;
     if (script.startTimeOfDay && !options.startTimeFixed) machineOptions.startTimeOfDay = *script.startTimeOfDay;
     try {
-        HeadlessBackend backend(std::move(script.commands), out, options.audioFile);
+        HeadlessBackend backend(std::move(script.commands), out);
         Machine machine(backend, machineOptions);
+        if (options.check) options.check(machine);
+        if (!options.audioFile.empty()) backend.recordSound(options.audioFile, options.speakerFilter);
         int status = 0;
         try {
             // The commands before the first wait act before the game starts.
-            backend.wait(machine, 0, false);
+            backend.keepPace(machine, 0);
             game(machine);
             backend.finish(machine);
         } catch (const ProgramExit& exit) {

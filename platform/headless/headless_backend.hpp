@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/display/display.hpp"
-#include "platform/script/script.hpp"
 #include "platform/headless/wav_file.hpp"
 #include "platform/machine/backend.hpp"
 #include "platform/machine/machine.hpp"
+#include "platform/script/script.hpp"
 #include "platform/speaker/square_wave.hpp"
 
 namespace quatro {
@@ -20,6 +20,10 @@ namespace quatro {
 struct HeadlessOptions {
     Machine::Options machine;
     std::filesystem::path audioFile;  // empty: no WAV file
+    bool speakerFilter = false;       // the WAV file as from a small speaker in its case
+    // What can stop the game before it starts (its pictures): run on the
+    // machine before any file is opened. Throws std::runtime_error.
+    std::function<void(Machine&)> check;
     // The start time was given (--time): a script's time line does not change it.
     bool startTimeFixed = false;
 };
@@ -39,9 +43,10 @@ public:
     // Creates the file for a run of at most `longest` on the program clock;
     // throws std::runtime_error naming it when it cannot be written or the
     // run would be too long for it (and then creates nothing).
-    SoundRecording(const std::filesystem::path& file, ProgramTime longest);
-    // Writes the samples that have wholly passed by `until`: what sounds
-    // before the present never changes.
+    SoundRecording(const std::filesystem::path& file, ProgramTime longest, bool speakerFilter = false);
+    // Writes the samples that have wholly passed by `until` and that the
+    // wave's look ahead does not carry past it: what sounds before the
+    // present never changes.
     void record(const Speaker& speaker, ProgramTime until);
     // Where the samples written end: the speaker must keep what follows.
     ProgramTime cursor() const { return wave_.cursor(); }
@@ -49,7 +54,9 @@ public:
     void finish(const Speaker& speaker, ProgramTime end);
 
 private:
-    SquareWave wave_{sampleRate};
+    void writeUntil(const Speaker& speaker, std::int64_t samples);
+
+    SquareWave wave_;
     WavWriter writer_;
     std::int64_t written_ = 0;
 };
@@ -61,12 +68,16 @@ private:
 // the waits before it (within the one operation that passes it).
 class HeadlessBackend : public Backend {
 public:
-    // With an audio file, records the sound to it (see SoundRecording).
-    HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out,
-                    const std::filesystem::path& audioFile = {});
+    HeadlessBackend(std::vector<ScriptCommand> commands, std::ostream& out);
 
-    // Throws ProgramExit{0} when the script has ended.
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
+    // Records the sound from here on to the file (see SoundRecording),
+    // through the speaker filter if asked.
+    void recordSound(const std::filesystem::path& audioFile, bool speakerFilter = false);
+    // Each throws ProgramExit{0} when the script has ended, or as
+    // stopIfSignalled does when the program is asked to stop.
+    void keepPace(Machine& machine, ProgramTime now) override;
+    // Nobody is there to type: lasts to the end of the script's wait.
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override;
     // Once the game has ended itself: the rest of the script's shots and text
     // grids, of the final screen; waits and keys have nothing left to act on.
     void finish(const Machine& machine);
@@ -94,10 +105,11 @@ private:
 
 // Runs `game` on a headless machine under the script. Returns the exit
 // status: 0 when the script or the game has ended, 2 (with a message naming
-// the line, and nothing run) when the script has a bad line, or the status of
-// a ProgramExit thrown by the game; 1 with its message when a picture cannot
-// be read or written, or the sound file cannot be written or would be too
-// long (nothing run; a sound file begun is removed).
+// the line, and nothing run) when the script has a bad line, 128 + n when
+// signal n stopped it (its sound file finished), or the status of a
+// ProgramExit thrown by the game; 1 with its message when the check fails,
+// a picture cannot be read or written, or the sound file cannot be written
+// or would be too long (only the sound file's temporary one is removed).
 int runHeadless(const HeadlessOptions& options, std::string_view scriptText, const std::function<void(Machine&)>& game,
                 std::ostream& out, std::ostream& err);
 

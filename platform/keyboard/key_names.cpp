@@ -9,26 +9,26 @@ namespace quatro {
 const std::vector<NamedKey>& namedKeys() {
     static const std::vector<NamedKey> keys = [] {
         std::vector<NamedKey> list{
-            {"Return", "Return", std::string(1, key::enter)},
-            {"Esc", "Escape", std::string(1, key::escape)},
-            {"Backspace", "Backspace", std::string(1, key::backspace)},
-            {"Space", "Space", std::string(1, key::space)},
-            {"Tab", "Tab", std::string(1, '\t')},
-            {"Up", "Up", key::extended(key::up)},
-            {"Down", "Down", key::extended(key::down)},
-            {"Left", "Left", key::extended(key::left)},
-            {"Right", "Right", key::extended(key::right)},
-            {"Home", "Home", key::extended(key::home)},
-            {"End", "End", key::extended(key::end)},
-            {"PgUp", "PageUp", key::extended(key::pageUp)},
-            {"PgDn", "PageDown", key::extended(key::pageDown)},
-            {"Ins", "Insert", key::extended(key::insert)},
-            {"Del", "Delete", key::extended(key::del)},
+            {"Return", std::string(1, key::enter)},
+            {"Esc", std::string(1, key::escape)},
+            {"Backspace", std::string(1, key::backspace)},
+            {"Space", std::string(1, key::space)},
+            {"Tab", std::string(1, '\t')},
+            {"Up", key::extended(key::up)},
+            {"Down", key::extended(key::down)},
+            {"Left", key::extended(key::left)},
+            {"Right", key::extended(key::right)},
+            {"Home", key::extended(key::home)},
+            {"End", key::extended(key::end)},
+            {"PgUp", key::extended(key::pageUp)},
+            {"PgDn", key::extended(key::pageDown)},
+            {"Ins", key::extended(key::insert)},
+            {"Del", key::extended(key::del)},
         };
         static constexpr std::string_view functionKeys[] = {"F1", "F2", "F3", "F4", "F5",
                                                             "F6", "F7", "F8", "F9", "F10"};
         for (int i = 0; i < 10; ++i) {
-            list.push_back({functionKeys[i], functionKeys[i], key::extended(static_cast<char>(key::f1 + i))});
+            list.push_back({functionKeys[i], key::extended(static_cast<char>(key::f1 + i))});
         }
         return list;
     }();

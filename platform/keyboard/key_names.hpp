@@ -9,11 +9,10 @@ namespace quatro {
 // The keys that are typed by name: those without a character of their own
 // (arrows, function keys, ...) and those the game tells apart by their code
 // (Return, Esc, Backspace, Space, Tab). One table for the script reader, the
-// window and the help text.
+// help text and the backends, each of which maps its host's keys to these names.
 struct NamedKey {
-    std::string_view name;     // as a script writes it, between braces: {Return}
-    std::string_view sdlName;  // the name SDL gives the key, for the window
-    std::string key;           // the key as the keyboard holds it
+    std::string_view name;  // as a script writes it, between braces: {Return}
+    std::string key;        // the key as the keyboard holds it
 };
 
 const std::vector<NamedKey>& namedKeys();

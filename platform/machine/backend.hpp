@@ -18,27 +18,25 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // The one wait. Pumps events (typing keys into machine.keyboard()),
-    // presents the screen if it changed, and sleeps.
-    //  - untilKey false: the game has done work up to `now` on the clock of
-    //    work; return once real time has caught up with it (the window) or at
-    //    once (headless). The program clock stays at `now`.
-    //  - untilKey true: the game waits for a key and none is queued; return
-    //    once one is (or when the backend has let time pass), with the
-    //    program time reached, which may be later than `now`.
-    // May throw ProgramExit.
-    virtual ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) = 0;
+    // The one wait, in three forms (docs/architecture.md). Each takes in the
+    // host's events (keys into machine.keyboard()), presents the screen if it
+    // changed, and may throw ProgramExit.
 
-    // The game polls the keyboard with nothing else to do: the poll before
-    // found no key, nothing but this poll has touched the machine since,
-    // and this one, finding none, has brought the clock of work to `now`.
-    // Every poll until a key arrives would do the same, so the backend may
-    // let them pass unseen, returning no later than anything else could
-    // change (a key, the sound): it returns the program time reached, and
-    // the machine moves its clock on to the first of the polls that would
-    // have begun from then on. A backend that keeps nothing in step with
-    // real time returns `now`.
-    virtual ProgramTime waitIdle(Machine& machine, ProgramTime now) { return wait(machine, now, false); }
+    // The game has done work up to `now` on the clock of work: returns once
+    // real time has caught up with it (the window) or at once (headless).
+    virtual void keepPace(Machine& machine, ProgramTime now) = 0;
+    // The game waits for a key and none is queued: returns once one is, or
+    // when time has passed, with the program time reached (not before `now`).
+    virtual ProgramTime waitForKey(Machine& machine, ProgramTime now) = 0;
+    // An idle poll (Machine::pollKey): nothing but polls finding no key will
+    // happen until a key comes, so the backend may sleep through them and
+    // return the program time reached, no later than a key or the sound could
+    // change anything. A backend that keeps nothing in step with real time
+    // keeps pace and returns `now`.
+    virtual ProgramTime waitIdle(Machine& machine, ProgramTime now) {
+        keepPace(machine, now);
+        return now;
+    }
 };
 
 }  // namespace quatro

@@ -17,6 +17,12 @@ constexpr double secondsPerDay = 86400.0;
 
 ProgramTime fillCost(int painted) { return cost::fill + cost::fillPerPixel * painted; }
 
+// The first of the polls, each `poll` long from `start`, that begins no
+// earlier than `reached`.
+ProgramTime firstPollFrom(ProgramTime start, ProgramTime reached, ProgramTime poll) {
+    return start + (std::max(reached, start) - start + poll - 1) / poll * poll;
+}
+
 }  // namespace
 
 Machine::Machine(Backend& backend, Options options)
@@ -76,11 +82,17 @@ void Machine::placeBlock(double x, double y, const BlockImage& image) {
 void Machine::loadScreenImage(std::string_view name) { loadPicture(findPicture(name), display_); }
 
 std::filesystem::path Machine::findPicture(std::string_view name) const {
+    // A name that is there, whatever it is or however it fails, is the one
+    // meant: loading it says what is wrong with it.
+    const auto there = [](const std::filesystem::path& path) {
+        std::error_code error;
+        return std::filesystem::exists(path, error) || error;
+    };
     const std::filesystem::path file{std::string(name)};
-    if (std::filesystem::exists(file)) return file;
+    if (there(file)) return file;
     std::string places = "the current directory";
     for (const auto& directory : options_.pictureDirectories) {
-        if (std::filesystem::exists(directory / file)) return directory / file;
+        if (there(directory / file)) return directory / file;
         places += ", " + directory.string();
     }
     throw PictureError(std::string(name) + ": picture file not found (looked in " + places + ")");
@@ -94,17 +106,17 @@ std::string Machine::pollKey() {
         afterEmptyPoll_.reset();
         return key;
     }
-    // A loop that polls and does nothing else waits for a key: the polls a
-    // backend lets pass unseen would each have found none and changed
-    // nothing, so the clock moves on by whole polls, as it would have.
+    // An idle poll: the poll before found no key and nothing else has touched
+    // the machine since. The polls a backend lets pass unseen would each have
+    // found none and changed nothing, so the clock moves on by whole polls,
+    // as it would have.
     const bool idle = afterEmptyPoll_ == activity();
     const ProgramTime cost = scaled(cost::keyPoll);
     now_ += cost;
     if (idle) {
-        const ProgramTime reached = std::max(now_, backend_.waitIdle(*this, now_));
-        now_ += (reached - now_ + cost - 1) / cost * cost;
+        now_ = firstPollFrom(now_, backend_.waitIdle(*this, now_), cost);
     } else {
-        now_ = backend_.wait(*this, now_, false);
+        backend_.keepPace(*this, now_);
     }
     afterEmptyPoll_ = activity();
     return key;
@@ -112,7 +124,7 @@ std::string Machine::pollKey() {
 
 std::string Machine::waitKey() {
     // No cost: the clock passes while the backend waits for the person.
-    while (keyboard_.empty()) now_ = std::max(now_, backend_.wait(*this, now_, true));
+    while (keyboard_.empty()) now_ = std::max(now_, backend_.waitForKey(*this, now_));
     afterEmptyPoll_.reset();
     return keyboard_.read();
 }
@@ -168,12 +180,12 @@ ProgramTime Machine::scaled(ProgramTime cost) const {
 
 void Machine::spend(ProgramTime cost) {
     now_ += scaled(cost);
-    now_ = backend_.wait(*this, now_, false);
+    backend_.keepPace(*this, now_);
 }
 
 void Machine::waitUntil(ProgramTime until) {
     now_ = std::max(now_, until);
-    now_ = backend_.wait(*this, now_, false);
+    backend_.keepPace(*this, now_);
 }
 
 }  // namespace quatro

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +54,8 @@ std::optional<double> parseNumber(std::string_view text) {
     const std::string canonical = digits + "e" + std::to_string(scale);
     errno = 0;
     const double value = std::strtod(canonical.c_str(), nullptr);
-    // Out of range: too large, or too small to be anything but zero.
-    if (errno == ERANGE && (value == 0 || std::isinf(value))) return std::nullopt;
+    // Too large; one too small for a double is its nearest, zero.
+    if (errno == ERANGE && std::isinf(value)) return std::nullopt;
     return value;
 }
 
@@ -89,6 +90,15 @@ std::string wholeNumberText(double value) {
         text += std::string(9 - part.size(), '0') + part;
     }
     return text;
+}
+
+std::optional<int> wholeNumber(std::string_view text, int low, int high) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || number < low || number > high) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 std::string printedNumberText(double value) {

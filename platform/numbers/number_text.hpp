@@ -13,9 +13,13 @@ namespace quatro {
 // A decimal number: an optional "-", digits with an optional "." and
 // fraction (at least one digit in all), an optional exponent ("e" or "E", an
 // optional sign, digits). Nothing else: no blanks, "+", "inf", "nan" or hex.
-// The nearest double (halves to even); nullopt when the text is not such a
-// number or its value is beyond the range of a double.
+// The nearest double (halves to even), zero for one too small for a double;
+// nullopt when the text is not such a number or its value is too large for one.
 std::optional<double> parseNumber(std::string_view text);
+
+// A whole number from low to high written in full (digits, an optional "-"
+// before them), or nullopt.
+std::optional<int> wholeNumber(std::string_view text, int low, int high);
 
 // The value rounded to a whole number (halves to even), written in full
 // without an exponent: -1E20 as a float is "-100000002004087734272".

@@ -1,5 +1,6 @@
 #include "platform/script/script.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -15,6 +16,11 @@
 namespace quatro {
 
 namespace {
+
+bool isControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
 
 std::vector<std::string> parseKeys(std::string_view text, int line) {
     std::vector<std::string> keys;
@@ -93,6 +99,10 @@ ScriptCommand parseLine(std::string_view text, int line) {
         command.duration = parseSeconds(argument, line);
     } else if (word == "shot") {
         if (argument.empty()) throw ScriptError(line, "shot needs a file name");
+        if (std::any_of(argument.begin(), argument.end(), isControlByte)) {
+            throw ScriptError(line,
+                              "shot needs a file name without control characters, not \"" + readable(argument) + "\"");
+        }
         command.kind = ScriptCommand::Kind::shot;
         command.file = std::string(argument);
     } else if (word == "text") {

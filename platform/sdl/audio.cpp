@@ -13,14 +13,8 @@ constexpr Uint16 audioSamples = 1024;
 
 }  // namespace
 
-void Volume::apply(std::span<std::int16_t> samples) const {
-    const int percent = muted_ ? 0 : percent_;
-    if (percent == 100) return;
-    for (std::int16_t& sample : samples) sample = static_cast<std::int16_t>(sample * percent / 100);
-}
-
-AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume)
-    : speaker_(speaker), clock_(clock), volume_(volume) {
+AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume, bool speakerFilter)
+    : speaker_(speaker), clock_(clock), volume_(volume), speakerFilter_(speakerFilter) {
     bool opened = false;
     {
         const QuietStandardError quiet;
@@ -47,14 +41,20 @@ bool AudioOutput::open() {
     if (device_ == 0) return false;
     if (!feed_) {
         rate_ = obtained.freq;
-        feed_.emplace(speaker_, rate_);  // before the device starts calling back
+        feed_.emplace(speaker_, rate_, speakerFilter_);  // before the device starts calling back
     }
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
+void AudioOutput::hold(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    if (device_ != 0) SDL_PauseAudioDevice(device_, held ? 1 : 0);
+}
+
 void AudioOutput::keepUp() {
-    if (!feed_) return;  // no device at all
+    if (!feed_ || held_) return;  // no device at all, or held
     const ProgramTime now = clock_.programFor(hostNow());
     if (device_ == 0) {
         if (!feed_->shouldPlay(now)) return;

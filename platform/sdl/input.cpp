@@ -7,11 +7,25 @@
 
 namespace quatro {
 
+const std::vector<SdlNamedKey>& sdlNamedKeys() {
+    static const std::vector<SdlNamedKey> keys{
+        {SDLK_RETURN, "Return"}, {SDLK_ESCAPE, "Esc"}, {SDLK_BACKSPACE, "Backspace"},
+        {SDLK_SPACE, "Space"},   {SDLK_TAB, "Tab"},    {SDLK_UP, "Up"},
+        {SDLK_DOWN, "Down"},     {SDLK_LEFT, "Left"},  {SDLK_RIGHT, "Right"},
+        {SDLK_HOME, "Home"},     {SDLK_END, "End"},    {SDLK_PAGEUP, "PgUp"},
+        {SDLK_PAGEDOWN, "PgDn"}, {SDLK_INSERT, "Ins"}, {SDLK_DELETE, "Del"},
+        {SDLK_F1, "F1"},         {SDLK_F2, "F2"},      {SDLK_F3, "F3"},
+        {SDLK_F4, "F4"},         {SDLK_F5, "F5"},      {SDLK_F6, "F6"},
+        {SDLK_F7, "F7"},         {SDLK_F8, "F8"},      {SDLK_F9, "F9"},
+        {SDLK_F10, "F10"},
+    };
+    return keys;
+}
+
 std::string keyForKeyPress(SDL_Keycode keycode) {
     static const std::unordered_map<SDL_Keycode, std::string> keys = [] {
         std::unordered_map<SDL_Keycode, std::string> map;
-        for (const NamedKey& named : namedKeys())
-            map.emplace(SDL_GetKeyFromName(std::string(named.sdlName).c_str()), named.key);
+        for (const auto& [code, name] : sdlNamedKeys()) map.emplace(code, findNamedKey(name)->key);
         return map;
     }();
     if (keycode == SDLK_KP_ENTER) keycode = SDLK_RETURN;
@@ -32,7 +46,10 @@ WindowCommand windowCommand(const SDL_KeyboardEvent& press) {
         return WindowCommand::toggleFullscreen;
     if (code == SDLK_F12) return WindowCommand::screenshot;
     // Keys with Ctrl type nothing for the game, so this takes no key from it.
-    if (code == SDLK_m && (press.keysym.mod & KMOD_CTRL)) return WindowCommand::toggleMute;
+    if (!(press.keysym.mod & KMOD_CTRL)) return WindowCommand::none;
+    if (code == SDLK_m) return WindowCommand::toggleMute;
+    if (code == SDLK_MINUS || code == SDLK_KP_MINUS) return WindowCommand::volumeDown;
+    if (code == SDLK_PLUS || code == SDLK_EQUALS || code == SDLK_KP_PLUS) return WindowCommand::volumeUp;
     return WindowCommand::none;
 }
 

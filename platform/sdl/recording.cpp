@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 #include <utility>
+
+#include "platform/codepage/codepage.hpp"
 
 namespace quatro {
 
@@ -14,10 +17,10 @@ constexpr ProgramTime longestWait = 86400 * nanosecondsPerSecond;
 
 }  // namespace
 
-Recording::Recording(const std::filesystem::path& file, double startTimeOfDay)
-    : file_(file), out_(file, std::ios::binary) {
-    if (!out_) throw std::runtime_error(file.string() + ": cannot write the recording");
-    writeLine("# A session of quatro; replay it with: quatro --headless --script " + file.filename().string());
+Recording::Recording(const std::filesystem::path& file, double startTimeOfDay) : out_(file, "the recording") {
+    // The name as a script line shows a word it refuses: on one line, its control bytes written out.
+    writeLine("# A session of quatro; replay it with: quatro --headless --script " +
+              readable(file.filename().string(), std::numeric_limits<int>::max()));
     writeLine(timeLine(startTimeOfDay));
 }
 
@@ -37,7 +40,14 @@ void Recording::shot(ProgramTime at, const std::filesystem::path& file) {
 
 // Just past the end, so that a replay lets the game finish what it was
 // doing: a game that ended itself ends itself in the replay too.
-void Recording::end(ProgramTime at) { reach(at + 1); }
+void Recording::end(ProgramTime at) {
+    reach(at + 1);
+    try {
+        out_.commit();
+    } catch (const OutputError& error) {
+        std::cerr << "quatro: " << error.what() << '\n';
+    }
+}
 
 void Recording::reach(ProgramTime at) {
     ScriptCommand wait;
@@ -55,12 +65,19 @@ void Recording::write(ProgramTime at, const ScriptCommand& command) {
 }
 
 void Recording::writeLine(const std::string& line) {
-    if (!out_.is_open()) return;
-    out_ << line << '\n' << std::flush;
-    if (!out_) {
-        // Said once; the game plays on without its recording.
-        std::cerr << "quatro: " << file_.string() << ": cannot write the recording; it stops here\n";
-        out_.close();
+    if (stopped_) return;
+    const std::int64_t whole = out_.size();
+    try {
+        out_.write(line + '\n');
+    } catch (const OutputError& error) {
+        // Said once; the game plays on without its recording, which ends at its last whole line.
+        std::cerr << "quatro: " << error.what() << "; it stops here\n";
+        stopped_ = true;
+        try {
+            out_.truncate(whole);
+        } catch (const OutputError&) {
+            // What the disk took of the line stays; the replay names it.
+        }
     }
 }
 

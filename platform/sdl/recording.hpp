@@ -1,11 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/clock/program_time.hpp"
+#include "platform/files/output_file.hpp"
 #include "platform/script/script.hpp"
 
 namespace quatro {
@@ -13,8 +13,10 @@ namespace quatro {
 // A session in the window written as a script that replays it headless: the
 // time of day the clock started at, then each key as it reached the key
 // buffer and each screenshot, with waits between them on the program clock.
-// Every line reaches the file as it is written, so that a session cut short
-// leaves a recording up to that moment.
+// Written under a temporary name (see OutputFile), each line with one write,
+// and put in place when the session ends. A line that cannot be written
+// ends the recording at the line before: it is cut back there, said once on
+// stderr, and the game plays on.
 class Recording {
 public:
     // Throws std::runtime_error naming the file when it cannot be written.
@@ -22,7 +24,7 @@ public:
 
     void keys(ProgramTime at, std::vector<std::string> keys);
     void shot(ProgramTime at, const std::filesystem::path& file);
-    // The session ended at `at`: the last wait.
+    // The session ended at `at`: the last wait, and the file put in place.
     void end(ProgramTime at);
 
 private:
@@ -32,8 +34,8 @@ private:
     void write(ProgramTime at, const ScriptCommand& command);
     void writeLine(const std::string& line);
 
-    std::filesystem::path file_;
-    std::ofstream out_;
+    OutputFile out_;
+    bool stopped_ = false;
     ProgramTime written_ = 0;  // the program time the lines written reach
 };
 

@@ -6,7 +6,8 @@
 
 namespace quatro {
 
-SpeakerFeed::SpeakerFeed(const Speaker& speaker, int sampleRate) : speaker_(speaker), wave_(sampleRate) {}
+SpeakerFeed::SpeakerFeed(const Speaker& speaker, int sampleRate, bool speakerFilter)
+    : speaker_(speaker), wave_(sampleRate, speakerFilter) {}
 
 void SpeakerFeed::fill(std::span<std::int16_t> out, ProgramTime now) {
     if (std::abs(wave_.cursor() - now) > allowedLag) wave_.setCursor(now);

@@ -17,7 +17,7 @@ namespace quatro {
 // the device's lock while there is a device.
 class SpeakerFeed {
 public:
-    SpeakerFeed(const Speaker& speaker, int sampleRate);
+    SpeakerFeed(const Speaker& speaker, int sampleRate, bool speakerFilter = false);
 
     // The samples that follow those given last, set back on `now` (the
     // program time of the call) when they have drifted away from it.

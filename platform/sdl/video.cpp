@@ -1,18 +1,23 @@
 #include "platform/sdl/video.hpp"
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "platform/clock/clock_anchor.hpp"
 #include "platform/display/palette.hpp"
+#include "platform/sdl/window_manager.hpp"
 
 namespace quatro {
 
 namespace {
 
 // The screen's size at 4:3, the smallest the window may be.
-constexpr int smallestWidth = 320;
-constexpr int smallestHeight = 240;
+constexpr int smallestWidth = smallestWindow.width;
+constexpr int smallestHeight = smallestWindow.height;
+constexpr int defaultScale = 3;
+
+std::string sizeText(WindowSize size) { return std::to_string(size.width) + "x" + std::to_string(size.height); }
 
 // The channels of a and b, mixed with `weight` 256ths of b.
 Rgb mix(Rgb a, Rgb b, int weight) {
@@ -88,12 +93,43 @@ std::pair<int, int> ScaleAxis::reach(int from, int to) const {
     return {static_cast<int>(begin - taps_.begin()), static_cast<int>(end - taps_.begin())};
 }
 
+WindowFit fitWindow(const VideoOptions& options, WindowSize usable) {
+    const auto fits = [&](WindowSize size) { return size.width <= usable.width && size.height <= usable.height; };
+    if (!options.scale && options.size) {
+        const WindowSize size{
+            std::clamp(options.size->width, smallestWidth, std::max(smallestWidth, usable.width)),
+            std::clamp(options.size->height, smallestHeight, std::max(smallestHeight, usable.height))};
+        if (size == *options.size) return {size, {}};
+        return {size, "the window's size " + sizeText(*options.size) + " does not fit the desktop's " +
+                          sizeText(usable) + "; opening it at " + sizeText(size)};
+    }
+    const int asked = options.scale.value_or(defaultScale);
+    const auto atScale = [](int scale) { return WindowSize{smallestWidth * scale, smallestHeight * scale}; };
+    if (fits(atScale(asked))) return {atScale(asked), {}};
+    int scale = asked;
+    while (scale > 1 && !fits(atScale(scale))) --scale;
+    return {atScale(scale), "a window at scale " + std::to_string(asked) + " (" + sizeText(atScale(asked)) +
+                                ") does not fit the desktop's " + sizeText(usable) + "; opening it at scale " +
+                                std::to_string(scale) + " (" + sizeText(atScale(scale)) + ")"};
+}
+
 Video::Video(const VideoOptions& options) {
-    const Uint32 fullscreen = options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    window_.reset(SDL_CreateWindow("Quatro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   smallestWidth * options.scale, smallestHeight * options.scale,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen));
-    if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) throw NoWindow();
+    // The display the window opens on, centred, is the first.
+    SDL_Rect usable{0, 0, largestWindowSide, largestWindowSide};
+    const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    const WindowFit fit = fitWindow(options, {usable.w, usable.h});
+    if (!fit.note.empty()) std::cerr << "quatro: " << fit.note << '\n';
+    opened_ = fit.size;
+    const int x = bounded ? usable.x + (usable.w - fit.size.width) / 2 : SDL_WINDOWPOS_CENTERED;
+    const int y = bounded ? usable.y + (usable.h - fit.size.height) / 2 : SDL_WINDOWPOS_CENTERED;
+    // Hidden until it is full screen, if it starts so, the one way or the other.
+    window_.reset(SDL_CreateWindow("Quatro", x, y, fit.size.width, fit.size.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
+    if (!window_) throw NoWindow();
+    coverDisplay_ = noWindowManager(window_.get());
+    if (options.fullscreen) toggleFullscreen();
+    SDL_ShowWindow(window_.get());
+    if (SDL_GetWindowSurface(window_.get()) == nullptr) throw NoWindow();
     SDL_SetWindowMinimumSize(window_.get(), smallestWidth, smallestHeight);
     setIcon(options.icon);
     SDL_DisplayMode mode;
@@ -113,10 +149,33 @@ void Video::setIcon(const RgbaImage& icon) {
     SDL_FreeSurface(surface);
 }
 
+bool Video::fullscreen() const {
+    if (coverDisplay_) return covering_;
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void Video::toggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* window = window_.get();
     stale_ = true;
+    if (!coverDisplay_) {
+        SDL_SetWindowFullscreen(window, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // With no window manager the window covers the display itself, and comes back where it was.
+    covering_ = !covering_;
+    SDL_Rect to = windowed_;
+    if (covering_) {
+        SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &to) != 0) to = windowed_;
+    }
+    SDL_SetWindowBordered(window, covering_ ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowPosition(window, to.x, to.y);
+    SDL_SetWindowSize(window, to.w, to.h);
+}
+
+void Video::setTitle(const std::string& note) {
+    SDL_SetWindowTitle(window_.get(), note.empty() ? "Quatro" : ("Quatro - " + note).c_str());
 }
 
 bool Video::upToDate(const Display& display) const { return !stale_ && display.changeCount() == presentedChange_; }

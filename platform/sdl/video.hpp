@@ -5,12 +5,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/clock/program_time.hpp"
 #include "platform/display/display.hpp"
 #include "platform/display/rgba_image.hpp"
+#include "platform/settings/settings.hpp"
 
 namespace quatro {
 
@@ -60,10 +63,22 @@ private:
 // How the window starts.
 struct VideoOptions {
     bool fullscreen = false;
-    // The window is this many times 320x240, the screen's size at 4:3.
-    int scale = 3;
+    // The window is this many times 320x240, the screen's size at 4:3; when
+    // not given, `size`, or else 3 times.
+    std::optional<int> scale;
     RgbaImage icon;  // none when empty
+    std::optional<WindowSize> size;
 };
+
+// The window's size out of full screen, kept inside the desktop's usable
+// area: at the scale asked for, or the largest whole scale that fits (1 at
+// the least); a size asked for is cut to fit. The note says what was changed
+// and why; empty when nothing was.
+struct WindowFit {
+    WindowSize size;
+    std::string note;
+};
+WindowFit fitWindow(const VideoOptions& options, WindowSize usable);
 
 // The window titled "Quatro" and the screen shown in it, kept at the 4:3
 // shape and scaled sharply. The screen is drawn straight into the window's
@@ -71,11 +86,17 @@ struct VideoOptions {
 // window only when its size changed or it was exposed.
 class Video {
 public:
+    // Says on stderr where the window's size had to be changed to fit.
     explicit Video(const VideoOptions& options);  // throws NoWindow
+    // The size the window opened with out of full screen.
+    WindowSize openedSize() const { return opened_; }
+    bool fullscreen() const;
 
     // The window must be drawn again whatever the framebuffer does (exposed, resized).
     void markStale() { stale_ = true; }
     void toggleFullscreen();
+    // "Quatro", with a note after it when there is one.
+    void setTitle(const std::string& note);
     // How long until a present is due: the rest of the refresh when the
     // screen has changed, else `idle`.
     ProgramTime untilPresentDue(const Display& display, ProgramTime idle) const;
@@ -105,6 +126,12 @@ private:
     void draw(SDL_Surface* canvas, const Display& display, const PixelRect& area) const;
 
     Pointer<SDL_Window> window_;
+    WindowSize opened_;
+    // Full screen without a window manager (see toggleFullscreen): whether
+    // the window covers the display, and where it was before.
+    bool coverDisplay_ = false;
+    bool covering_ = false;
+    SDL_Rect windowed_{};
     Pointer<SDL_Surface> converted_;  // only for windows whose pixels are not 8 bits a channel
     SDL_Rect picture_{};
     ScaleAxis columns_;

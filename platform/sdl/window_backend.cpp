@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -13,86 +14,93 @@
 #include "platform/host/host.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
+#include "platform/signals/stop_signals.hpp"
 
 namespace quatro {
 
-WindowBackend::WindowBackend(const WindowOptions& options)
-    : paced_(options.paced), video_(options.video), volume_(options.volume) {
-    if (!options.recordFile.empty()) recording_.emplace(options.recordFile, options.machine.startTimeOfDay);
+namespace {
+
+// A change of the window's size is kept once no other has followed for this long.
+constexpr ProgramTime sizeSettles = milliseconds(500);
+// How long a note about the sound stays in the window's title.
+constexpr ProgramTime titleNoteShown = milliseconds(2000);
+
+bool isVolumeKeyText(std::string_view text) { return text == "-" || text == "+" || text == "="; }
+
+std::optional<SettingsFile> openSettings(const std::filesystem::path& file) {
+    if (file.empty()) return std::nullopt;
+    return SettingsFile(file, std::cerr);
 }
 
-ProgramTime WindowBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
-    pump();
-    const ProgramTime reached = untilKey ? waitForKey(machine, now) : keepPace(machine, now);
-    deliver(machine, reached);
-    return reached;
+VideoOptions startingVideo(const WindowOptions& options, const Settings& kept) {
+    VideoOptions video = options.video;
+    video.fullscreen = video.fullscreen || kept.fullscreen;
+    if (!video.scale) video.size = kept.window;
+    return video;
+}
+
+// The settings the run starts with: the kept ones, with the command line's on top.
+Settings startingSettings(const WindowOptions& options, const Settings& kept, const Video& video) {
+    Settings run = kept;
+    if (options.volume) {
+        run.volume = *options.volume;
+        run.muted = false;
+    }
+    run.fullscreen = video.fullscreen();
+    run.window = video.openedSize();
+    return run;
+}
+
+}  // namespace
+
+std::filesystem::path settingsFile() {
+    char* folder = SDL_GetPrefPath("", "quatro");
+    if (folder == nullptr) return {};
+    const std::filesystem::path file = std::filesystem::path(reinterpret_cast<const char8_t*>(folder)) / "settings.txt";
+    SDL_free(folder);
+    return file;
+}
+
+WindowBackend::WindowBackend(const WindowOptions& options)
+    : settingsFile_(openSettings(options.settingsFile)),
+      keptAtStart_(settingsFile_ ? settingsFile_->read() : Settings{}),
+      video_(startingVideo(options, keptAtStart_)),
+      settings_(keptAtStart_, startingSettings(options, keptAtStart_, video_),
+                [this](const Settings& kept) {
+                    if (settingsFile_) settingsFile_->write(kept);
+                }),
+      volume_(settings_.run().volume, settings_.run().muted),
+      pacer_(*this, options.paced) {}
+
+void WindowBackend::record(const std::filesystem::path& file, double startTimeOfDay) {
+    recording_.emplace(file, startTimeOfDay);
 }
 
 void WindowBackend::end(ProgramTime now) {
+    keepSize(true);
     if (recording_) recording_->end(now);
 }
 
-// Never lets the clock of work run ahead of real time: sleeps it off.
-ProgramTime WindowBackend::keepPace(Machine& machine, ProgramTime now) {
-    if (!paced_) {
-        anchor_.set(now, hostNow());
-        presentIfDue(machine, false);
-        return now;
-    }
-    for (ProgramTime ahead; (ahead = anchor_.untilReached(now, hostNow())) > 0;) {
-        presentIfDue(machine, false);
-        sleepFor(std::min(ahead, video_.untilPresentDue(machine.display(), idleWake)));
-    }
-    presentIfDue(machine, false);
-    return now;
-}
-
-// Time passes with real time, so that background music plays out.
-ProgramTime WindowBackend::waitForKey(Machine& machine, ProgramTime now) {
-    presentIfDue(machine, true);
-    if (arrivals_.empty()) sleepFor(idleWake);
-    presentIfDue(machine, true);
-    const ProgramTime reached = std::max(now, anchor_.programFor(hostNow()));
-    // What has come must be delivered in this wait (see deliver).
-    return arrivals_.empty() ? reached : std::max(reached, lastReached_ + 1);
-}
-
-// Nothing the game does until a key can show or sound: the window sleeps
-// until a key or another event, the next change of the sound (which a loop
-// reading the note queue could follow), or the idle wake, and returns the
-// program time then reached, never past the moment it woke for. The machine
-// counts the polls that fit, so the clock moves as through each poll paced
-// one by one, and the poll that finds the key runs at the same program time
-// as it would have; only sooner in real time, since the sleep ends with the
-// key instead of with the rest of a poll. A replay types the key in the wait
-// of that very poll, the first whose time reaches the one delivered here.
-ProgramTime WindowBackend::waitIdle(Machine& machine, ProgramTime now) {
-    if (!paced_) return wait(machine, now, false);
-    pump();
-    anchor_.dropLag(now, hostNow());
-    presentIfDue(machine, true);
-    ProgramTime reached = now;
-    if (arrivals_.empty()) {
-        // What changes by `now` the next poll sees anyway.
-        const ProgramTime from = std::max(now, anchor_.programFor(hostNow()));
-        ProgramTime wake = from + idleWake;
-        if (const auto change = machine.speaker().nextChange(from)) wake = std::min(wake, *change);
-        sleepFor(anchor_.hostFor(wake) - hostNow());
-        presentIfDue(machine, true);
-        reached = std::max(now, std::min(anchor_.programFor(hostNow()), wake));
-    }
-    if (!arrivals_.empty()) reached = std::max(reached, lastReached_ + 1);
-    deliver(machine, reached);
-    return reached;
-}
-
 void WindowBackend::pump() {
+    stopIfSignalled();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (audio_ != nullptr) audio_->keepUp();
+    keepSize(false);
+    if (titleNoteUntil_ != 0 && now() >= titleNoteUntil_) {
+        video_.setTitle({});
+        titleNoteUntil_ = 0;
+    }
 }
 
-void WindowBackend::sleepFor(ProgramTime duration) {
+void WindowBackend::keepSize(bool now) {
+    if (!resized_ || (!now && this->now() - resizedAt_ < sizeSettles)) return;
+    settings_.change([&](Settings& s) { s.window = resized_; });
+    resized_.reset();
+}
+
+void WindowBackend::sleepUntil(ProgramTime until) {
+    const ProgramTime duration = until - now();
     // Rounded up, so as not to wake before the moment slept for.
     const auto ms =
         static_cast<int>(std::clamp<ProgramTime>((duration + milliseconds(1) - 1) / milliseconds(1), 1, INT_MAX));
@@ -110,10 +118,25 @@ void WindowBackend::handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 video_.markStale();
             }
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                pacer_.hide(now());
+                if (audio_ != nullptr) audio_->hold(true);
+            }
+            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                pacer_.show();
+            }
+            // Full screen has the desktop's size, not the window's.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !video_.fullscreen()) {
+                resized_ = WindowSize{event.window.data1, event.window.data2};
+                resizedAt_ = now();
+            }
             break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
         case SDL_TEXTINPUT:
-            for (std::string& key : keysForText(event.text)) arrivals_.emplace_back(std::move(key));
+            // X11 gives Ctrl+Minus its "-" (and Ctrl+Plus its "+" or "=").
+            if (std::exchange(volumeKeyPressed_, false) && isVolumeKeyText(event.text.text)) break;
+            for (std::string& key : keysForText(event.text)) pacer_.arrive(std::move(key));
             break;
         default: break;
     }
@@ -121,46 +144,38 @@ void WindowBackend::handle(const SDL_Event& event) {
 
 void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
     const WindowCommand command = windowCommand(press);
+    volumeKeyPressed_ = command == WindowCommand::volumeDown || command == WindowCommand::volumeUp;
     if (command == WindowCommand::none) {
         std::string key = keyForKeyPress(press.keysym.sym);
-        if (!key.empty()) arrivals_.emplace_back(std::move(key));
+        if (!key.empty()) pacer_.arrive(std::move(key));
         return;
     }
-    if (press.repeat) return;  // a held key commands once
+    if (press.repeat && !volumeKeyPressed_) return;  // a held key commands once, but the volume's steps on
     switch (command) {
-        case WindowCommand::toggleFullscreen: video_.toggleFullscreen(); break;
-        case WindowCommand::screenshot: arrivals_.emplace_back(Screenshot{}); break;
-        case WindowCommand::toggleMute:
-            std::cerr << (volume_.toggleMute() ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
+        case WindowCommand::toggleFullscreen:
+            video_.toggleFullscreen();
+            settings_.change([&](Settings& s) { s.fullscreen = video_.fullscreen(); });
             break;
+        case WindowCommand::screenshot: pacer_.arrive(Screenshot{}); break;
+        case WindowCommand::toggleMute:
+            pressSoundKey(SoundKey::mute);
+            std::cerr << (settings_.run().muted ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
+            break;
+        case WindowCommand::volumeDown: pressSoundKey(SoundKey::volumeDown); break;
+        case WindowCommand::volumeUp: pressSoundKey(SoundKey::volumeUp); break;
         case WindowCommand::none: break;
     }
 }
 
-// A replay gives each key and screenshot to the first wait that reaches its
-// time on the program clock. Delivered only in a wait that returns a time
-// later than every wait before it, each reaches the game in the replay in
-// this very wait, and so at the same point of the game.
-void WindowBackend::deliver(Machine& machine, ProgramTime reached) {
-    if (reached > lastReached_) {
-        std::vector<std::string> typed;
-        const auto record = [&] {
-            if (recording_ && !typed.empty()) recording_->keys(reached, std::move(typed));
-            typed.clear();
-        };
-        for (Arrival& arrival : arrivals_) {
-            if (std::string* key = std::get_if<std::string>(&arrival)) {
-                // A key dropped by a full buffer never reached the game.
-                if (machine.typeKey(*key)) typed.push_back(std::move(*key));
-            } else {
-                record();
-                takeScreenshot(machine.display(), reached);
-            }
-        }
-        record();
-        arrivals_.clear();
-    }
-    lastReached_ = reached;
+void WindowBackend::pressSoundKey(SoundKey key) {
+    settings_.change([key](Settings& s) { quatro::pressSoundKey(s, key); });
+    volume_.set(settings_.run().volume, settings_.run().muted);
+    video_.setTitle(volumeText(settings_.run()));
+    titleNoteUntil_ = now() + titleNoteShown;
+}
+
+void WindowBackend::handedOver(ProgramTime at, const std::vector<std::string>& keys) {
+    if (recording_) recording_->keys(at, keys);
 }
 
 namespace {
@@ -191,10 +206,17 @@ void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
     }
 }
 
-void WindowBackend::presentIfDue(Machine& machine, bool now) {
-    if (video_.presentIfDue(machine.display(), now)) {
-        machine.speaker().forget(anchor_.programFor(hostNow()) - speakerMemory);
+// The audio device feeds itself; what it may still play is kept. Held, it
+// goes on here, once the pacer has anchored the clock where it held.
+void WindowBackend::keepUp(Machine& machine, bool presentNow) {
+    if (audio_ != nullptr) audio_->hold(false);
+    if (video_.presentIfDue(machine.display(), presentNow)) {
+        machine.speaker().forget(clock().programFor(now()) - speakerMemory);
     }
+}
+
+ProgramTime WindowBackend::busySleep(const Machine& machine) const {
+    return video_.untilPresentDue(machine.display(), idleWake);
 }
 
 namespace {
@@ -233,18 +255,22 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         return 1;
     }
     std::unique_ptr<WindowBackend> backend;
+    std::optional<Machine> machine;
     try {
         backend = makeBackend ? makeBackend(options) : std::make_unique<WindowBackend>(options);
+        machine.emplace(*backend, options.machine);
+        // What can stop the game before it starts, before the recording is opened.
+        if (options.check) options.check(*machine);
+        if (!options.recordFile.empty()) backend->record(options.recordFile, options.machine.startTimeOfDay);
     } catch (const std::runtime_error& error) {
         std::cerr << "quatro: " << error.what() << '\n';
         return 1;
     }
-    Machine machine(*backend, options.machine);
-    AudioOutput audio(machine.speaker(), backend->clock(), backend->volume());
+    AudioOutput audio(machine->speaker(), backend->clock(), backend->volume(), options.speakerFilter);
     backend->playOn(audio);
     int status = 0;
     try {
-        game(machine);
+        game(*machine);
     } catch (const ProgramExit& exit) {
         status = exit.status;
     } catch (const std::runtime_error& error) {
@@ -252,7 +278,7 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         std::cerr << "quatro: " << error.what() << '\n';
         status = 1;
     }
-    backend->end(machine.now());
+    backend->end(machine->now());
     return status;
 }
 

@@ -5,15 +5,16 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "platform/clock/clock_anchor.hpp"
 #include "platform/machine/backend.hpp"
 #include "platform/machine/machine.hpp"
+#include "platform/pacing/pacer.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/recording.hpp"
 #include "platform/sdl/video.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/settings/settings_file.hpp"
 
 namespace quatro {
 
@@ -22,52 +23,73 @@ struct WindowOptions {
     // False for "--speed max": the work is not held back to real time
     // (waits for a key still sleep).
     bool paced = true;
+    // What the command line asked for wins over the settings for the run;
+    // what it did not, the settings give.
     VideoOptions video;
-    int volume = 100;                  // percent of the speaker's loudness in a sound file
+    std::optional<int> volume;         // percent of the speaker's loudness in a sound file
+    bool speakerFilter = false;        // the sound as from a small speaker in its case
     std::filesystem::path recordFile;  // empty: no recording
+    // Where the player's settings are kept from run to run; empty: nowhere,
+    // the defaults.
+    std::filesystem::path settingsFile;
+    // What can stop the game before it starts (its pictures): run on the
+    // machine before the recording is opened. Throws std::runtime_error.
+    std::function<void(Machine&)> check;
 };
 
-// The one wait in a window: events pumped, the screen presented, the clock of
-// work held back to real time. Keys and screenshots reach the game at a
-// program time that a replay of the recording reaches in the same wait.
-class WindowBackend : public Backend {
+// The settings file in SDL's folder for the game's preferences (under
+// ~/.local/share on Linux, %APPDATA% on Windows); empty when SDL has none.
+std::filesystem::path settingsFile();
+
+// The one wait in a window, paced by the pacer on SDL's events, video and
+// audio device.
+class WindowBackend : public Backend, private PacedHost {
 public:
-    // Throws NoWindow, or std::runtime_error when the recording cannot be written.
+    // Throws NoWindow. The recording is not begun here: see record().
     explicit WindowBackend(const WindowOptions& options);
 
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
-    ProgramTime waitIdle(Machine& machine, ProgramTime now) override;
-    const ClockAnchor& clock() const { return anchor_; }
+    // Records the session from here on to the file. Throws std::runtime_error when it cannot be written.
+    void record(const std::filesystem::path& file, double startTimeOfDay);
+
+    void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
+    ProgramTime waitIdle(Machine& machine, ProgramTime now) override { return pacer_.waitIdle(machine, now); }
+    const ClockAnchor& clock() const { return pacer_.clock(); }
     // The device the speaker plays on, kept resting while it has nothing to play.
     void playOn(AudioOutput& audio) { audio_ = &audio; }
     const Volume& volume() const { return volume_; }
+    const SettingsKeeper& settings() const { return settings_; }
     // The session ends at `now`: the recording's last wait.
     void end(ProgramTime now);
 
 private:
-    struct Screenshot {};
-    // A key for the game, or F12: what has come from the window and not yet reached the game.
-    using Arrival = std::variant<std::string, Screenshot>;
+    // The host's hooks.
+    void pump() override;
+    void sleepUntil(ProgramTime until) override;
+    void keepUp(Machine& machine, bool presentNow) override;
+    ProgramTime busySleep(const Machine& machine) const override;
+    void handedOver(ProgramTime at, const std::vector<std::string>& keys) override;
+    void takeScreenshot(const Display& display, ProgramTime at) override;
 
-    ProgramTime keepPace(Machine& machine, ProgramTime now);
-    ProgramTime waitForKey(Machine& machine, ProgramTime now);
-    void pump();
-    void sleepFor(ProgramTime duration);
     void handle(const SDL_Event& event);
     void handleKeyPress(const SDL_KeyboardEvent& press);
-    void deliver(Machine& machine, ProgramTime reached);
-    void takeScreenshot(const Display& display, ProgramTime at);
-    // At once (`now`) when the game has nothing more to show until a key.
-    void presentIfDue(Machine& machine, bool now);
+    // The sound's volume as the key sets it, shown for a moment in the title.
+    void pressSoundKey(SoundKey key);
+    // The window's size out of full screen, once it has stopped changing (or `now`).
+    void keepSize(bool now);
 
-    bool paced_;
+    std::optional<SettingsFile> settingsFile_;
+    Settings keptAtStart_;
     Video video_;
-    ClockAnchor anchor_;
+    SettingsKeeper settings_;
+    std::optional<WindowSize> resized_;  // to keep once it settles
+    ProgramTime resizedAt_ = 0;          // host time
+    ProgramTime titleNoteUntil_ = 0;     // host time; 0: no note
+    bool volumeKeyPressed_ = false;      // the last key press stepped the volume: its text is not the game's
     Volume volume_;
     AudioOutput* audio_ = nullptr;
     std::optional<Recording> recording_;
-    std::vector<Arrival> arrivals_;
-    ProgramTime lastReached_ = 0;  // the latest program time a wait has returned
+    Pacer pacer_;
 };
 
 // Makes the backend once SDL has started; tests make one that drives the window.
@@ -75,7 +97,9 @@ using MakeWindowBackend = std::function<std::unique_ptr<WindowBackend>(const Win
 
 // Runs `game` in a window titled "Quatro" with the speaker on the default
 // audio device. Returns the exit status: 0 when the game ends or the window
-// is closed, 1 with a message on stderr when there is no display, a picture
+// is closed, 128 + n when signal n asked it to stop (see stopIfSignalled;
+// the recording is finished the same), 1 with a message on stderr when there
+// is no display, the check fails (nothing recorded), a picture
 // cannot be read or the recording cannot be written, or the status of a
 // ProgramExit thrown by the game.
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,

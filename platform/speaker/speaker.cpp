@@ -71,7 +71,7 @@ std::vector<ToneSpan> Speaker::spans(ProgramTime from, ProgramTime to) const {
 
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         const double frequencyHz = frequencyHzAtLocked(cuts[i]);
-        if (!result.empty() && result.back().frequency == frequencyHz) {
+        if (!result.empty() && result.back().frequencyHz == frequencyHz) {
             result.back().end = cuts[i + 1];
         } else {
             result.push_back({cuts[i], cuts[i + 1], frequencyHz});
@@ -164,7 +164,7 @@ double Speaker::frequencyHzAtLocked(ProgramTime t) const {
     const auto tone = std::upper_bound(tones_.begin(), tones_.end(), t,
                                        [](ProgramTime time, const ToneSpan& item) { return time < item.start; });
     if (tone != tones_.begin() && t < std::prev(tone)->end) {
-        return std::prev(tone)->frequency;
+        return std::prev(tone)->frequencyHz;
     }
     const auto entry = firstWaitingLocked(t);
     if (entry != music_.begin() && t < std::prev(entry)->soundEnd) {

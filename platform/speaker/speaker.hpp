@@ -18,7 +18,7 @@ namespace quatro {
 struct ToneSpan {
     ProgramTime start = 0;
     ProgramTime end = 0;
-    double frequency = 0;  // in hertz
+    double frequencyHz = 0;
 
     bool operator==(const ToneSpan&) const = default;
 };

@@ -7,7 +7,8 @@
 
 namespace quatro {
 
-SoundQueue::SoundQueue(int sampleRate) : sampleRate_(sampleRate), wave_(sampleRate) {}
+SoundQueue::SoundQueue(int sampleRate, bool speakerFilter)
+    : sampleRate_(sampleRate), wave_(sampleRate, speakerFilter) {}
 
 std::int64_t SoundQueue::framesIn(ProgramTime duration) const {
     return duration / nanosecondsPerSecond * sampleRate_ +
@@ -22,7 +23,9 @@ std::optional<SoundQueue::Block> SoundQueue::next(const Speaker& speaker, std::i
         wave_.setCursor(programNow);
         queuedEnd_ = playerFrame + framesIn(delay);
     }
-    const ProgramTime due = programNow - wave_.cursor();
+    // The wave reads the schedule a little past what it renders: it stops
+    // that much short of the present, which the game may still add to.
+    const ProgramTime due = programNow - wave_.lookahead() - wave_.cursor();
     if (due < shortestBlock) return std::nullopt;
     Block block{*queuedEnd_, std::vector<std::int16_t>(static_cast<std::size_t>(framesIn(due)))};
     wave_.render(speaker, block.samples);

@@ -30,7 +30,7 @@ public:
         std::vector<std::int16_t> samples;
     };
 
-    explicit SoundQueue(int sampleRate);
+    explicit SoundQueue(int sampleRate, bool speakerFilter = false);
     // The block to queue when the player's clock reads `playerFrame` and real
     // time has reached `programNow` on the program clock; nothing while less
     // than the shortest block is due, nor for a block of silence, which the

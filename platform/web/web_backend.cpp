@@ -1,21 +1,27 @@
 #include "platform/web/web_backend.hpp"
+#include "platform/web/notice.hpp"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
-#include "platform/clock/clock_anchor.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/display/display.hpp"
 #include "platform/display/palette.hpp"
-#include "platform/keyboard/key_names.hpp"
 #include "platform/keyboard/typed_text.hpp"
 #include "platform/machine/backend.hpp"
+#include "platform/numbers/number_text.hpp"
+#include "platform/pacing/pacer.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/speaker/volume.hpp"
+#include "platform/web/browser_keys.hpp"
 #include "platform/web/sound_queue.hpp"
 
 namespace quatro {
@@ -27,13 +33,29 @@ namespace {
 // clang-format off
 EM_JS(void, pageShowScreen, (const std::uint8_t* rgba, int width, int height),
       { quatroPage.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
-// The next key into `buffer` as "k" and a key's name, or "t" and a typed
-// character; 0 when none is waiting.
+// Tells the page the browser's keys that are named keys, one a line.
+EM_JS(void, pageNameKeys, (const char* keys), { quatroPage.nameKeys(UTF8ToString(keys)); });
+// The next key into `buffer` as "k" and a named key's browser `key`, "t"
+// and a typed character, "c" and the page's command ("mute", "volume-down",
+// "volume-up", "fullscreen-on", "fullscreen-off"), "h" and how many
+// milliseconds ago the page was hidden, or "v" when it is shown again; 0
+// when none is waiting.
 EM_JS(int, pageTakeKey, (char* buffer, int size), {
     const key = quatroPage.takeKey();
     return key === undefined ? 0 : stringToUTF8(key, buffer, size);
 });
-EM_JS(void, pageAwaitStart, (), { quatroPage.awaitStart(); });
+// The first key or click starts the game, and full screen with it if `fullScreen`.
+EM_JS(void, pageAwaitStart, (int fullScreen), { quatroPage.awaitStart(fullScreen !== 0); });
+// The settings the browser keeps for the site: their length in UTF-8, or -1
+// when there are none; then the text into `buffer`.
+EM_JS(int, pageStoredSettingsLength, (), {
+    const text = quatroPage.storedSettings();
+    return text === null ? -1 : lengthBytesUTF8(text);
+});
+EM_JS(void, pageStoredSettings, (char* buffer, int size), { stringToUTF8(quatroPage.storedSettings(), buffer, size); });
+EM_JS(void, pageStoreSettings, (const char* text), { quatroPage.storeSettings(UTF8ToString(text)); });
+// A note over the picture for a moment.
+EM_JS(void, pageShowNote, (const char* text), { quatroPage.showNote(UTF8ToString(text)); });
 EM_JS(int, pageStarted, (), { return quatroPage.takeStart() ? 1 : 0; });
 EM_JS(int, pageSampleRate, (), { return quatroPage.sampleRate(); });
 // The audio context's clock in frames; -1 while it does not run.
@@ -42,7 +64,9 @@ EM_JS(double, pageAudioFrame, (), { return quatroPage.audioFrame(); });
 EM_JS(void, pagePlaySound, (int on), { quatroPage.playSound(on !== 0); });
 EM_JS(void, pageQueueSound, (const std::int16_t* samples, int count, double startFrame),
       { quatroPage.queueSound(HEAP16.subarray(samples >> 1, (samples >> 1) + count), startFrame); });
-// A test's next wait in seconds, or -1; and whether the program holds for it.
+// Whether a browser test drives the page; its next wait in seconds, or -1;
+// and whether the program holds for it.
+EM_JS(int, pageUnderTest, (), { return quatroPage.underTest ? 1 : 0; });
 EM_JS(double, pageTestWait, (), { return quatroPage.takeTestWait(); });
 EM_JS(void, pageTestHeld, (double programSeconds), { quatroPage.setTestHeld(programSeconds); });
 // The program sleeps `ms`, the page running meanwhile; less when the page
@@ -81,130 +105,121 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
-class WebBackend : public Backend {
-public:
-    WebBackend(bool paced, int sampleRate);
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override;
-    ProgramTime waitIdle(Machine& machine, ProgramTime now) override;
+// The page's settings, as the browser keeps them: the window's text, under one name.
+Settings storedPageSettings() {
+    const int length = pageStoredSettingsLength();
+    if (length < 0) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    pageStoredSettings(text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    if (const auto settings = storedSettings(text, "the page's settings in the browser", std::cerr)) return *settings;
+    pageStoreSettings(settingsText({}).c_str());
+    return {};
+}
 
-private:
-    ProgramTime settle(Machine& machine, ProgramTime now, ProgramTime reached);
-    void pump(Machine& machine);
-    void sleepFor(Machine& machine, ProgramTime duration);
-    void keepUp(Machine& machine);  // the screen and the sound as far as real time has come
+// The one wait on the page, paced by the pacer. The page has no thread of
+// its own for the sound: each wake queues the next block.
+class WebBackend : public Backend, private PacedHost {
+public:
+    WebBackend(bool paced, int sampleRate, bool speakerFilter)
+        : WebBackend(paced, sampleRate, speakerFilter, storedPageSettings()) {}
+
+    void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
+    ProgramTime waitIdle(Machine& machine, ProgramTime now) override { return pacer_.waitIdle(machine, now); }
+    void observe(Pacer::Observer* observer) { pacer_.observe(observer); }
+
     // At once (`now`) when the game has nothing more to show until a key.
     void present(const Display& display, bool now);
-    void askTest();
-    void hold(Machine& machine, ProgramTime at);
+    bool shows(const Display& display) const { return shownChange_ == display.changeCount(); }
+    // Gives the page its turn for `duration`, then takes in its keys.
+    void yieldFor(ProgramTime duration);
 
-    bool paced_;
-    ClockAnchor anchor_;
+private:
+    WebBackend(bool paced, int sampleRate, bool speakerFilter, const Settings& kept);
+
+    // The host's hooks.
+    void pump() override;
+    void sleepUntil(ProgramTime until) override { yieldFor(until - now()); }
+    void keepUp(Machine& machine, bool presentNow) override;
+    ProgramTime busySleep(const Machine&) const override { return wakeInterval; }
+    ProgramTime idleSleep(const Machine& machine, ProgramTime from) const override;
+
+    void command(std::string_view name);
+
+    SettingsKeeper settings_;
+    Volume volume_;
     Canvas canvas_;
     std::optional<std::uint64_t> shownChange_;
     ProgramTime lastShown_ = 0;  // host time
     ProgramTime lastSlept_ = hostNow();
     std::optional<SoundQueue> sound_;
-    // A test's hold: where the wait it asked for ends, and where the last one ended.
-    std::optional<ProgramTime> holdAt_;
-    ProgramTime heldAt_ = 0;
+    Pacer pacer_;
 };
 
-WebBackend::WebBackend(bool paced, int sampleRate) : paced_(paced) {
-    if (sampleRate > 0) sound_.emplace(sampleRate);
-    anchor_.set(0, hostNow());
+// The page takes no options for these: it starts as kept.
+WebBackend::WebBackend(bool paced, int sampleRate, bool speakerFilter, const Settings& kept)
+    : settings_(kept, kept, [](const Settings& changed) { pageStoreSettings(settingsText(changed).c_str()); }),
+      volume_(settings_.run().volume, settings_.run().muted),
+      pacer_(*this, paced) {
+    if (sampleRate > 0) sound_.emplace(sampleRate, speakerFilter);
 }
 
-ProgramTime WebBackend::wait(Machine& machine, ProgramTime now, bool untilKey) {
-    pump(machine);
-    ProgramTime reached = now;
-    if (untilKey) {
-        // Time passes with real time, so that background music plays out.
-        if (machine.keyboard().empty()) sleepFor(machine, wakeInterval);
-        reached = std::max(now, anchor_.programFor(hostNow()));
-    } else if (paced_) {
-        // Real time catches up with the clock of work.
-        for (ProgramTime ahead; (ahead = anchor_.untilReached(now, hostNow())) > 0;) {
-            sleepFor(machine, std::min(ahead, wakeInterval));
-        }
-    } else {
-        anchor_.set(now, hostNow());
-    }
-    return settle(machine, now, reached);
-}
-
-// Nothing the game does until a key can show or sound: as in the window, the
-// wait sleeps until the page has something (a key, a test's wait), the next
-// change of the sound, or the idle wake, and returns the program time then
-// reached, never past the moment it woke for; the machine counts the polls
-// that fit. While there is sound to queue it wakes as often as a paced wait.
-// It stops short of a test's hold, for the poll that reaches it to make, as
-// when the polls run one by one.
-ProgramTime WebBackend::waitIdle(Machine& machine, ProgramTime now) {
-    if (!paced_) return wait(machine, now, false);
-    pump(machine);
-    anchor_.dropLag(now, hostNow());
-    askTest();
-    present(machine.display(), true);
-    ProgramTime reached = now;
-    if (machine.keyboard().empty()) {
-        // What changes by `now` the next poll sees anyway.
-        const ProgramTime from = std::max(now, anchor_.programFor(hostNow()));
-        ProgramTime wake = from + idleWake;
-        if (const auto change = machine.speaker().nextChange(from)) wake = std::min(wake, *change);
-        // Until the sound has been queued to its end, and its fading with it.
-        if (sound_ && machine.speaker().scheduledUntil() + SoundQueue::delay > from) {
-            wake = std::min(wake, from + wakeInterval);
-        }
-        if (holdAt_) wake = std::min(wake, *holdAt_ - 1);
-        sleepFor(machine, anchor_.hostFor(wake) - hostNow());
-        reached = std::max(now, std::min(anchor_.programFor(hostNow()), wake));
-    }
-    return settle(machine, now, reached);
-}
-
-// How every wait ends: a test's hold, the page's turn, the screen and the sound.
-ProgramTime WebBackend::settle(Machine& machine, ProgramTime now, ProgramTime reached) {
-    askTest();
-    // A test's hold, where a script's wait would end: a wait for a key lasts until there.
-    while (holdAt_ && reached >= *holdAt_) {
-        reached = std::max(now, *holdAt_);
-        hold(machine, reached);
-    }
-    // However busy the program, the page has its turn once a frame.
-    if (hostNow() - lastSlept_ >= frameInterval) sleepFor(machine, 0);
-    keepUp(machine);
-    return reached;
-}
-
-void WebBackend::pump(Machine& machine) {
+void WebBackend::pump() {
     char buffer[32];
     for (int length; (length = pageTakeKey(buffer, sizeof buffer)) > 0;) {
         const std::string_view key(buffer + 1, static_cast<std::size_t>(length - 1));
-        if (buffer[0] == 'k') {
-            if (const NamedKey* named = findNamedKey(key)) machine.typeKey(named->key);
-        } else {
-            for (auto& typed : typeText(key).keys) machine.typeKey(std::move(typed));
+        switch (buffer[0]) {
+            case 'k':
+                if (const NamedKey* named = namedKeyForBrowserKey(key)) pacer_.arrive(named->key);
+                break;
+            case 't':
+                for (auto& typed : typeText(key).keys) pacer_.arrive(std::move(typed));
+                break;
+            case 'c': command(key); break;
+            case 'h':
+                pacer_.hide(hostNow() - fromSeconds(parseNumber(key).value_or(0) / 1000));
+                pagePlaySound(0);
+                break;
+            case 'v': pacer_.show(); break;
+            default: break;
         }
     }
 }
 
-void WebBackend::sleepFor(Machine& machine, ProgramTime duration) {
-    keepUp(machine);
-    yieldToPage(duration);
-    lastSlept_ = hostNow();
-    pump(machine);
+void WebBackend::command(std::string_view name) {
+    if (name == "fullscreen-on" || name == "fullscreen-off") {
+        settings_.change([&](Settings& s) { s.fullscreen = name == "fullscreen-on"; });
+        return;
+    }
+    const SoundKey key = name == "mute"        ? SoundKey::mute
+                         : name == "volume-up" ? SoundKey::volumeUp
+                                               : SoundKey::volumeDown;
+    settings_.change([key](Settings& s) { pressSoundKey(s, key); });
+    volume_.set(settings_.run().volume, settings_.run().muted);
+    pageShowNote(volumeText(settings_.run()).c_str());
 }
 
-void WebBackend::keepUp(Machine& machine) {
-    present(machine.display(), false);
+void WebBackend::yieldFor(ProgramTime duration) {
+    yieldToPage(duration);
+    lastSlept_ = hostNow();
+    pump();
+}
+
+// The screen and the sound as far as real time has come.
+void WebBackend::keepUp(Machine& machine, bool presentNow) {
+    // However busy the program, the page has its turn once a frame.
+    if (hostNow() - lastSlept_ >= frameInterval) yieldFor(0);
+    present(machine.display(), presentNow);
     if (!sound_) return;
-    const ProgramTime programNow = anchor_.programFor(hostNow());
+    const ProgramTime programNow = pacer_.clock().programFor(hostNow());
     const bool play = sound_->shouldPlay(machine.speaker(), programNow);
     pagePlaySound(play ? 1 : 0);
     // The context's clock, which stands still while it rests or resumes.
     const double frame = pageAudioFrame();
     if (play && frame >= 0) {
-        if (const auto block = sound_->next(machine.speaker(), static_cast<std::int64_t>(frame), programNow)) {
+        if (auto block = sound_->next(machine.speaker(), static_cast<std::int64_t>(frame), programNow)) {
+            volume_.apply(block->samples);
             pageQueueSound(block->samples.data(), static_cast<int>(block->samples.size()),
                            static_cast<double>(block->startFrame));
         }
@@ -212,68 +227,105 @@ void WebBackend::keepUp(Machine& machine) {
     machine.speaker().forget(programNow - speakerMemory);
 }
 
+// Until the sound has been queued to its end, and its fading with it.
+ProgramTime WebBackend::idleSleep(const Machine& machine, ProgramTime from) const {
+    return sound_ && machine.speaker().scheduledUntil() + SoundQueue::delay > from ? wakeInterval : idleWake;
+}
+
 void WebBackend::present(const Display& display, bool now) {
     const ProgramTime host = hostNow();
-    if (display.changeCount() == shownChange_ || (!now && host - lastShown_ < frameInterval)) return;
+    if (shows(display) || (!now && host - lastShown_ < frameInterval)) return;
     canvas_.show(display);
     shownChange_ = display.changeCount();
     lastShown_ = host;
 }
 
-void WebBackend::askTest() {
-    if (holdAt_) return;
-    const double seconds = pageTestWait();
-    if (seconds >= 0) holdAt_ = heldAt_ + fromSeconds(seconds);
-}
+// The browser test's holds: the program stops where a script's wait would
+// end, the test sees the screen of that moment, types, and asks for its next
+// wait (quatroPage.testWait).
+class TestHolds : public Pacer::Observer {
+public:
+    explicit TestHolds(WebBackend& page) : page_(page) {}
 
-// The test sees the screen of that moment, types, and asks for its next wait.
-void WebBackend::hold(Machine& machine, ProgramTime at) {
-    heldAt_ = at;
-    holdAt_.reset();
-    bool told = false;
-    while (!holdAt_) {
-        yieldToPage(milliseconds(5));
-        pump(machine);
-        present(machine.display(), false);
-        if (!told && shownChange_ == machine.display().changeCount()) {
-            pageTestHeld(toSeconds(at));
-            told = true;
-        }
-        askTest();
+    // Short of the hold, for the wait that reaches it to make, as when the polls run one by one.
+    std::optional<ProgramTime> sleepLimit() override {
+        ask();
+        return holdAt_ ? std::optional(*holdAt_ - 1) : std::nullopt;
     }
-    pageTestHeld(-1);
-    anchor_.set(at, hostNow());
-    lastSlept_ = hostNow();
-}
+    // A wait for a key lasts until the hold.
+    std::optional<ProgramTime> hold(Machine& machine, ProgramTime now, ProgramTime reached) override {
+        ask();
+        std::optional<ProgramTime> held;
+        while (holdAt_ && reached >= *holdAt_) {
+            reached = std::max(now, *holdAt_);
+            holdUntilAsked(machine, reached);
+            held = reached;
+        }
+        return held;
+    }
+
+private:
+    void ask() {
+        if (holdAt_) return;
+        const double seconds = pageTestWait();
+        if (seconds >= 0) holdAt_ = heldAt_ + fromSeconds(seconds);
+    }
+    void holdUntilAsked(Machine& machine, ProgramTime at) {
+        heldAt_ = at;
+        holdAt_.reset();
+        bool told = false;
+        while (!holdAt_) {
+            page_.yieldFor(milliseconds(5));
+            page_.present(machine.display(), false);
+            if (!told && page_.shows(machine.display())) {
+                pageTestHeld(toSeconds(at));
+                told = true;
+            }
+            ask();
+        }
+        pageTestHeld(-1);
+    }
+
+    WebBackend& page_;
+    std::optional<ProgramTime> holdAt_;  // where the wait the test asked for ends
+    ProgramTime heldAt_ = 0;             // where the last one ended
+};
 
 }  // namespace
 
 void showNotice(const std::vector<std::string>& lines) {
     Display display;
-    int row = 13 - static_cast<int>(lines.size());
-    for (const std::string& line : lines) {
-        const std::string text = utf8ToCp860(line);
-        display.locateCursor(row, 1 + std::max(0, display.textColumns() - static_cast<int>(text.size())) / 2);
+    std::vector<std::string> paragraphs;
+    for (const std::string& line : lines) paragraphs.push_back(utf8ToCp860(line));
+    // Within the edge columns, which would wrap the row.
+    const std::vector<std::string> rows = noticeRows(paragraphs, static_cast<std::size_t>(display.textColumns() - 2));
+    int row = 13 - static_cast<int>(rows.size()) / 2;
+    for (const std::string& text : rows) {
+        display.locateCursor(row++, 1 + (display.textColumns() - static_cast<int>(text.size())) / 2);
         display.printText(text, false);
-        row += 2;
     }
     Canvas().show(display);
 }
 
 void waitForStart() {
-    pageAwaitStart();
+    std::string keys;
+    for (const BrowserNamedKey& named : browserNamedKeys()) keys.append(named.browserKey).append("\n");
+    pageNameKeys(keys.c_str());
+    pageAwaitStart(storedPageSettings().fullscreen ? 1 : 0);
     while (pageStarted() == 0) yieldToPage(idleWake);
 }
 
-int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game) {
-    WebBackend backend(paced, pageSampleRate());
+int runWeb(const Machine::Options& options, bool paced, bool speakerFilter, const std::function<void(Machine&)>& game) {
+    WebBackend backend(paced, pageSampleRate(), speakerFilter);
+    TestHolds holds(backend);
+    if (pageUnderTest()) backend.observe(&holds);
     Machine machine(backend, options);
     try {
         game(machine);
     } catch (const ProgramExit& exit) {
         return exit.status;
     } catch (const std::runtime_error& error) {
-        showNotice({"quatro:", error.what()});
+        showNotice({"QUATRO EM LINHA", error.what()});
         return 1;
     }
     return 0;

@@ -11,8 +11,9 @@ namespace quatro {
 // The game in a browser page (page.html): the screen on its canvas, keys
 // from its text field and key events, the speaker through its audio context.
 
-// Lines of text (UTF-8) centred on the canvas in the game's font: the page's
-// own screens around the game.
+// Paragraphs of text (UTF-8) centred on the canvas in the game's font, each
+// broken into rows at its spaces (see noticeRows): the page's own screens
+// around the game.
 void showNotice(const std::vector<std::string>& lines);
 
 // Sleeps until the first key or click, which the page keeps for itself: it
@@ -20,9 +21,10 @@ void showNotice(const std::vector<std::string>& lines);
 void waitForStart();
 
 // Runs `game` on the page, on a machine of those options; unpaced ("max"),
-// the work is not held back to real time. Returns the exit status: 0 when
+// the work is not held back to real time; the sound goes through the
+// speaker filter if asked. Returns the exit status: 0 when
 // the game ends, 1 with the message on the canvas when a picture cannot be
 // read, or the status of a ProgramExit thrown by the game.
-int runWeb(const Machine::Options& options, bool paced, const std::function<void(Machine&)>& game);
+int runWeb(const Machine::Options& options, bool paced, bool speakerFilter, const std::function<void(Machine&)>& game);
 
 }  // namespace quatro

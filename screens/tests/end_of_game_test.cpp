@@ -53,7 +53,7 @@ protected:
     int beeps() const {
         int count = 0;
         for (const ToneSpan& span : machine.speaker().spans(0, machine.now() + fromSeconds(1)))
-            count += span.frequency == 800;
+            count += span.frequencyHz == 800;
         return count;
     }
 

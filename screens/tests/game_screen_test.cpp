@@ -13,6 +13,7 @@
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/case_name.hpp"
 #include "testing/text_grid.hpp"
 
 namespace quatro {
@@ -43,12 +44,17 @@ class PersonBackend : public Backend {
 public:
     std::function<void(Machine&)> onKeyWait;
 
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override {
-        if (now > fromSeconds(3600)) throw ProgramExit{1};
-        if (!untilKey) return now;
+    void keepPace(Machine&, ProgramTime now) override { stopIfLost(now); }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override {
+        stopIfLost(now);
         if (onKeyWait) onKeyWait(machine);
         if (machine.keyboard().empty()) throw ProgramExit{0};
         return now + milliseconds(10);
+    }
+
+private:
+    static void stopIfLost(ProgramTime now) {
+        if (now > fromSeconds(3600)) throw ProgramExit{1};
     }
 };
 
@@ -238,7 +244,8 @@ TEST_P(Drop, SettlesAtItsCornerAndRestoresThePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, Drop,
-                         ::testing::Values(DropCase{1, 1, 1}, DropCase{2, 6, 4}, DropCase{1, 3, 7}, DropCase{2, 1, 5}));
+                         ::testing::Values(DropCase{1, 1, 1}, DropCase{2, 6, 4}, DropCase{1, 3, 7}, DropCase{2, 1, 5}),
+                         test_support::NameBy<&DropCase::column>{});
 
 TEST_F(GameScreenTest, TwoPlayerWinEndsTheGameWithTheWinner) {
     settings.twoPlayers = 1;

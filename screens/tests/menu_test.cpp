@@ -6,6 +6,7 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/case_name.hpp"
 #include "testing/text_grid.hpp"
 
 namespace quatro {
@@ -73,7 +74,7 @@ protected:
     double ticksAt(double frequency) const {
         double seconds = 0;
         for (const ToneSpan& span : machine.speaker().spans(0, machine.now()))
-            if (span.frequency == frequency) seconds += toSeconds(span.end - span.start);
+            if (span.frequencyHz == frequency) seconds += toSeconds(span.end - span.start);
         return seconds * 18.2;
     }
 
@@ -118,7 +119,8 @@ TEST_P(MenuLeavingTest, WipesTheBoxAndLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(Options, MenuLeavingTest,
                          ::testing::Values(LeavingKey{"1", Screen::setup}, LeavingKey{"3", Screen::setup},
-                                           LeavingKey{"4", Screen::instructions}, LeavingKey{"5", Screen::exit}));
+                                           LeavingKey{"4", Screen::instructions}, LeavingKey{"5", Screen::exit}),
+                         test_support::NameBy<&LeavingKey::key>{});
 
 TEST_F(MenuTest, OptionFiveClearsTheWholeScreen) {
     EXPECT_EQ(run({"5"}), Screen::exit);

@@ -28,18 +28,22 @@ public:
     void setStopAt(ProgramTime stopAt) { stopAt_ = stopAt; }
     void keyAt(ProgramTime at, std::string key) { keys_.emplace_back(at, std::move(key)); }
 
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override {
-        if (untilKey) now += milliseconds(10);
-        while (next_ < keys_.size() && keys_[next_].first <= now) machine.typeKey(keys_[next_++].second);
-        if (now > stopAt_) throw ProgramExit{0};
-        if (onWait) onWait(machine);
-        return now;
+    void keepPace(Machine& machine, ProgramTime now) override { atWait(machine, now); }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override {
+        atWait(machine, now + milliseconds(10));
+        return now + milliseconds(10);
     }
 
     // Looks at the machine at each wait, as a person would between frames.
     std::function<void(Machine&)> onWait;
 
 private:
+    void atWait(Machine& machine, ProgramTime now) {
+        while (next_ < keys_.size() && keys_[next_].first <= now) machine.typeKey(keys_[next_++].second);
+        if (now > stopAt_) throw ProgramExit{0};
+        if (onWait) onWait(machine);
+    }
+
     ProgramTime stopAt_;
     std::vector<std::pair<ProgramTime, std::string>> keys_;
     std::size_t next_ = 0;

@@ -7,6 +7,7 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
+#include "testing/case_name.hpp"
 #include "testing/text_grid.hpp"
 
 namespace quatro {
@@ -42,7 +43,7 @@ protected:
     int beeps() const {
         int count = 0;
         for (const ToneSpan& span : machine.speaker().spans(0, machine.now() + fromSeconds(1)))
-            count += span.frequency == 800;
+            count += span.frequencyHz == 800;
         return count;
     }
 
@@ -228,7 +229,7 @@ TEST_P(LevelScreen, SpaceMovesTheFrameAndWraps) {
     for (int box = 0; box < 3; ++box) EXPECT_EQ(frameIn(box), box == presses % 3) << "box " << box;
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, LevelScreen, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Presses, LevelScreen, ::testing::Values(0, 1, 2, 3, 4), test_support::NameBy<>{});
 
 TEST_F(SetupTest, LevelScreenShowsTheBoxesAndReturnStarts) {
     EXPECT_EQ(run({enterKey, "j", enterKey, spaceKey, enterKey}), Screen::game);

@@ -1,4 +1,5 @@
 #include "screens/title.hpp"
+#include "testing/case_name.hpp"
 
 #include <cmath>
 #include <optional>
@@ -130,7 +131,7 @@ TEST_F(TitleTest, KeyDuringTheBannerEndsItAfterOneStepWithoutMusic) {
     for (std::uint8_t pixel : display().pixels()) ASSERT_EQ(pixel, 0);
     EXPECT_EQ(session.musicPhase, 1);
     EXPECT_EQ(machine.queuedNotes(), 0);
-    for (const ToneSpan& span : machine.speaker().spans(0, machine.now())) EXPECT_EQ(span.frequency, 0);
+    for (const ToneSpan& span : machine.speaker().spans(0, machine.now())) EXPECT_EQ(span.frequencyHz, 0);
     EXPECT_EQ(machine.pollKey(), "b") << "only one key is taken";
 }
 
@@ -164,7 +165,7 @@ TEST_P(TitleAtSpeed, ThemeKeepsCyclingWhileTheTitleRuns) {
     // Part 1 waits for the queue to run empty: it starts with the next sound.
     const auto nextSound = [&](ProgramTime from) {
         for (const ToneSpan& span : spans)
-            if (span.frequency > 0 && span.start >= from) return span.start;
+            if (span.frequencyHz > 0 && span.start >= from) return span.start;
         return ProgramTime{-1};
     };
     ProgramTime t = nextSound(0);
@@ -179,7 +180,8 @@ TEST_P(TitleAtSpeed, ThemeKeepsCyclingWhileTheTitleRuns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, TitleAtSpeed, ::testing::Values(0.01, 0.25, 0.5, 1.0, 2.0, 1000.0));
+INSTANTIATE_TEST_SUITE_P(Speeds, TitleAtSpeed, ::testing::Values(0.01, 0.25, 0.5, 1.0, 2.0, 1000.0),
+                         test_support::NameBy<>{});
 
 TEST(StartUp, LoadsTheTablesAndLeavesForTheMenu) {
     ScriptedBackend backend(fromSeconds(30));

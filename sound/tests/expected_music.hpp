@@ -41,7 +41,7 @@ inline double noteSeconds(const ExpectedNote& note, double tempo) {
 
 inline double frequencyAt(const std::vector<ToneSpan>& spans, ProgramTime t) {
     for (const ToneSpan& span : spans)
-        if (span.start <= t && t < span.end) return span.frequency;
+        if (span.start <= t && t < span.end) return span.frequencyHz;
     return 0;
 }
 

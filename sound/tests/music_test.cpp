@@ -1,4 +1,5 @@
 #include "sound/music.hpp"
+#include "testing/case_name.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,8 @@ using test_support::expectNotes;
 // Lets the program clock run as fast as it goes; nothing here waits for keys.
 class FreeRunning : public Backend {
 public:
-    ProgramTime wait(Machine&, ProgramTime now, bool) override { return now; }
+    void keepPace(Machine&, ProgramTime) override {}
+    ProgramTime waitForKey(Machine&, ProgramTime now) override { return now; }
 };
 
 Machine::Options startingAt(double timeOfDay) {
@@ -50,7 +52,7 @@ protected:
 
     ProgramTime firstSound() const {
         for (const ToneSpan& span : machine.speaker().spans(0, machine.now()))
-            if (span.frequency > 0) return span.start;
+            if (span.frequencyHz > 0) return span.start;
         return -1;
     }
 
@@ -132,7 +134,8 @@ TEST_P(ClosingTuneTest, PlaysTheTuneTheClockPicksInTheArticulationLeftByTheTheme
 }
 
 // Times of day chosen so that both tunes are heard.
-INSTANTIATE_TEST_SUITE_P(TimesOfDay, ClosingTuneTest, ::testing::Values(0.0, 3600.0, 43210.5, 70000.25, 85000.0));
+INSTANTIATE_TEST_SUITE_P(TimesOfDay, ClosingTuneTest, ::testing::Values(0.0, 3600.0, 43210.5, 70000.25, 85000.0),
+                         test_support::NameBy<>{});
 
 TEST(ClosingTuneChoice, BothTunesArePickedOverTheTimesTested) {
     FreeRunning backend;

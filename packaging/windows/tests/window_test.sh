@@ -52,7 +52,6 @@ xdotool type --window "$window" "ã"
 sleep 0.5
 press F12
 await_file quatro-0003.png
-grep -qx "keys ç" session.txt && grep -qx "keys ã" session.txt || fail "ç and ã did not reach the game: $(cat session.txt)"
 press Escape
 sleep 1  # the menu again
 press 5
@@ -60,6 +59,8 @@ status=0
 timeout 60 tail --pid="$game" -f /dev/null || fail "the game did not end after option 5"
 wait "$game" || status=$?
 [ "$status" -eq 0 ] || fail "the game ended with status $status: $(cat err.txt)"
+# The recording is put in place whole, at the end.
+grep -qx "keys ç" session.txt && grep -qx "keys ã" session.txt || fail "ç and ã did not reach the game: $(cat session.txt)"
 
 cd "$work/replay"
 "${wine[@]}" "$program" --headless --script ../window/session.txt >out.txt 2>err.txt || fail "the replay failed: $(cat err.txt)"

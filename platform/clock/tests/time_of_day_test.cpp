@@ -1,4 +1,5 @@
 #include "platform/clock/time_of_day.hpp"
+#include "testing/case_name.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeOfDay,
                                            TimeCase{"12-00-00", std::nullopt}, TimeCase{"12:00:00.", std::nullopt},
                                            TimeCase{"12:00:00.1234567890", std::nullopt},
                                            TimeCase{"12:00:00x", std::nullopt}, TimeCase{"12:00:0a", std::nullopt},
-                                           TimeCase{"", std::nullopt}));
+                                           TimeCase{"", std::nullopt}),
+                         test_support::NameBy<&TimeCase::text>{});
 
 TEST(FormatTimeOfDay, WritesTheNanosecondsOfTheTime) {
     struct Case {

@@ -738,6 +738,16 @@ TEST(Changes, EveryChangeCountsAndReadingDoesNot) {
     EXPECT_TRUE(changed());
 }
 
+TEST(Changes, AWholeScreenKeepsToTheModesColoursAndItsSize) {
+    Display display;
+    display.setScreenMode(2);
+    display.replacePixels(std::vector<std::uint8_t>(640 * 200, 3));
+    EXPECT_EQ(display.pixel(0, 0), 1);
+    EXPECT_EQ(display.pixel(639, 199), 1);
+    EXPECT_THROW(display.replacePixels(std::vector<std::uint8_t>(320 * 200, 1)), std::invalid_argument);
+    EXPECT_EQ(display.pixel(0, 0), 1) << "a refused screen leaves the pixels";
+}
+
 TEST(Changes, TheChangedRegionHoldsEveryPixelChangedSinceItWasLastTaken) {
     struct Case {
         const char* name;
@@ -777,6 +787,14 @@ TEST(Changes, TheChangedRegionHoldsEveryPixelChangedSinceItWasLastTaken) {
          },
          {}},
         {"a clear", [](Display& d) { d.clearScreen(); }, {0, 0, 320, 200}},
+        {"a whole screen that differs",
+         [](Display& d) {
+             std::vector<std::uint8_t> screen = d.pixels();
+             screen[1234] = 2;
+             d.replacePixels(std::move(screen));
+         },
+         {0, 0, 320, 200}},
+        {"a whole screen as it was", [](Display& d) { d.replacePixels(d.pixels()); }, {}},
         {"a change of mode", [](Display& d) { d.setScreenMode(2); }, {0, 0, 640, 200}},
         {"a scroll",
          [](Display& d) {

@@ -1,9 +1,12 @@
 #include "platform/headless/headless_backend.hpp"
+#include "testing/case_name.hpp"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -14,8 +17,10 @@
 #include "platform/clock/time_of_day.hpp"
 #include "platform/display/palette.hpp"
 #include "platform/display/picture_file.hpp"
-#include "platform/script/script.hpp"
 #include "platform/keyboard/keyboard.hpp"
+#include "platform/script/script.hpp"
+#include "platform/signals/stop_signals.hpp"
+#include "platform/speaker/square_wave.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/png_reading.hpp"
 #include "testing/temporary_directory.hpp"
@@ -47,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptKeys,
                                            KeysCase{"keys {F1}{F10}", {key::extended(59), key::extended(68)}},
                                            KeysCase{"keys {{x}", {"{", "x", "}"}},
                                            KeysCase{"keys \xC3\xA7", {"\x87"}},  // ç, one key in code page 860
-                                           KeysCase{"keys 1\r", {"1"}}));
+                                           KeysCase{"keys 1\r", {"1"}}),
+                         test_support::NameBy<&KeysCase::line>{});
 
 // What the window's recordings write reads back as what was written.
 TEST(ScriptLine, WritesKeysTheReaderReadsBack) {
@@ -142,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
                                            BadLine{"keys \xE2\x82\xAC", "cannot be typed"},  // €
                                            BadLine{"keys \xFF", "cannot be typed"}, BadLine{"shot", "file name"},
                                            BadLine{"text now", "text"}, BadLine{"time 25:00:00", "HH:MM:SS"},
-                                           BadLine{"time 10:00:00", "before the other commands"}));
+                                           BadLine{"time 10:00:00", "before the other commands"},
+                                           BadLine{std::string("shot a\0b.png", 12), "a\\x00b.png"},
+                                           BadLine{"shot a\x1b[2J.png", "without control characters"}),
+                         test_support::NameBy<&BadLine::line>{});
 
 using quatro::test_support::fileBytes;
 using quatro::test_support::readPng;
@@ -167,6 +176,14 @@ TEST(ScriptLines, ReadTheSameWithTrailingBlanksCrlfAndAByteOrderMark) {
             EXPECT_EQ(commands[i].file, expected[i].file) << i;
         }
     }
+}
+
+// A wait too short for a double to tell from nothing is nothing.
+TEST(ScriptLines, ReadAWaitTooShortToTellFromNothingAsNothing) {
+    const auto commands = parseScript("wait 1e-400\nwait 0.0000000001e-300\n").commands;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].duration, 0);
+    EXPECT_EQ(commands[1].duration, 0);
 }
 
 // The program clock holds about 292 years of nanoseconds; a script's waits
@@ -202,6 +219,8 @@ TEST(ScriptLines, MessagesShowABadWordReadably) {
         {std::string(23, 'a') + "\xC3\xA7\xC3\xA7", "\"" + std::string(23, 'a') + "\xC3\xA7...\""},
         {std::string(1000, '\x84'), "unknown command \"\\x84\\x84\\x84\\x84\\x84\\x84...\""},
         {"\xC3(\xC2\x85", "unknown command \"\\xc3(\\xc2\\x85\""},
+        // A second byte-order mark, which shows as nothing.
+        {"\xEF\xBB\xBF\xEF\xBB\xBFwait 1", "unknown command \"\\xef\\xbb\\xbfwait\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -394,7 +413,7 @@ TEST_F(HeadlessRun, TheSpeakerForgetsWhatHasPlayed) {
         bool checked = false;
         const auto sounds = [](const Speaker& speaker, double from, double to) {
             for (const ToneSpan& span : speaker.spans(fromSeconds(from), fromSeconds(to)))
-                if (span.frequency > 0) return true;
+                if (span.frequencyHz > 0) return true;
             return false;
         };
         const auto game = [&](Machine& m) {
@@ -418,6 +437,95 @@ TEST_F(HeadlessRun, TheSpeakerForgetsWhatHasPlayed) {
             EXPECT_NE(wav.substr(wav.size() - 44100).find_first_not_of('\0'), std::string::npos);
         }
     }
+}
+
+TEST_F(HeadlessRun, ASoundAskedForWhereTheRecordingHasGotToIsRecordedWhole) {
+    // The menu's tone, asked for at a wait: the recording has read the
+    // schedule no further than the present, so the tone sounds from its
+    // first sample, as a render of the whole schedule has it.
+    Speaker speaker;
+    const std::filesystem::path file = directory / "tone.wav";
+    const ProgramTime now = milliseconds(300);
+    const ProgramTime end = milliseconds(400);
+    {
+        SoundRecording recording(file, end);
+        recording.record(speaker, now);
+        speaker.playTone(1800, 1, now);
+        recording.finish(speaker, end);
+    }
+    std::vector<std::int16_t> whole(static_cast<std::size_t>(end * SoundRecording::sampleRate / nanosecondsPerSecond));
+    SquareWave(SoundRecording::sampleRate).render(speaker, whole);
+    const std::string wav = fileBytes(file);
+    ASSERT_EQ(wav.size(), 44 + 2 * whole.size());
+    std::vector<std::int16_t> recorded(whole.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        recorded[i] = static_cast<std::int16_t>(test_support::littleEndian(wav, 44 + 2 * i, 2));
+    }
+    EXPECT_EQ(recorded, whole);
+}
+
+TEST_F(HeadlessRun, TheSpeakerFilterTakesTheBassOffTheSoundFile) {
+    // Octave 0's C, 33 Hz, far below the small speaker's resonance.
+    const auto loudness = [&](bool speakerFilter) {
+        HeadlessOptions options;
+        options.audioFile = directory / "low.wav";
+        options.speakerFilter = speakerFilter;
+        const auto game = [](Machine& m) {
+            m.playMusic("MBT60L1O0C");
+            for (;;) m.waitKey();
+        };
+        EXPECT_EQ(runHeadless(options, "wait 2\n", game, out, err), 0) << err.str();
+        const std::string wav = fileBytes(options.audioFile);
+        double power = 0;
+        for (std::size_t at = 44; at + 1 < wav.size(); at += 2) {
+            const auto sample = static_cast<std::int16_t>(test_support::littleEndian(wav, at, 2));
+            power += static_cast<double>(sample) * sample;
+        }
+        return 10 * std::log10(power);
+    };
+    // Only the square wave's upper harmonics come through.
+    EXPECT_LT(loudness(true), loudness(false) - 6);
+}
+
+// Asked to stop, the run ends at its next wait with 128 + the signal's
+// number, its sound file finished up to there and in place.
+TEST_F(HeadlessRun, AStopSignalEndsTheRunAtItsNextWaitWithItsSoundFinished) {
+    catchStopSignals();
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        HeadlessOptions options;
+        options.audioFile = directory / "stopped.wav";
+        const auto game = [signal](Machine& m) {
+            m.playTone(440, 18.2);  // a second
+            std::raise(signal);
+            for (;;) m.pauseCount(1000);
+        };
+        EXPECT_EQ(runHeadless(options, "wait 100\n", game, out, err), 128 + signal);
+        const std::string wav = fileBytes(options.audioFile);
+        ASSERT_GT(wav.size(), 44u + 2u * 44100u);
+        EXPECT_LT(wav.size(), 44u + 2u * 44100u * 2u) << "stopped soon after";
+        EXPECT_EQ(test_support::littleEndian(wav, 4, 4), wav.size() - 8);
+        EXPECT_EQ(test_support::littleEndian(wav, 40, 4), wav.size() - 44);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+    }
+}
+
+// What can stop the game before it starts is checked before any file is
+// opened: nothing is written, and what was there stays.
+TEST_F(HeadlessRun, AFailedCheckOpensNoFile) {
+    std::ofstream(directory / "old.wav") << "precious";
+    HeadlessOptions options;
+    options.audioFile = directory / "old.wav";
+    options.check = [](Machine&) { throw PictureError("ECRAN2: too short"); };
+    bool ran = false;
+    const std::string script = "shot " + (directory / "first.png").string() + "\nwait 1\n";
+    EXPECT_EQ(runHeadless(
+                  options, script, [&](Machine&) { ran = true; }, out, err),
+              1);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(err.str(), "quatro: ECRAN2: too short\n");
+    EXPECT_EQ(fileBytes(directory / "old.wav"), "precious");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
 }
 
 TEST_F(HeadlessRun, AFileThatCannotBeWrittenEndsTheRunWithItsMessage) {

@@ -26,7 +26,6 @@ TEST(NamedKey, EachNameAndEachKeyOnce) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
         for (std::size_t j = i + 1; j < keys.size(); ++j) {
             EXPECT_NE(keys[i].name, keys[j].name);
-            EXPECT_NE(keys[i].sdlName, keys[j].sdlName);
             EXPECT_NE(keys[i].key, keys[j].key);
         }
     }

@@ -1,4 +1,5 @@
 #include "platform/machine/machine.hpp"
+#include "testing/case_name.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -114,12 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
                     PaceCase{"the ball", [](Machine& m) { ballSteps(m, 20); }, 1.0, 2.0},
                     PaceCase{"a piece falls into an empty column", pieceFallsIntoEmptyColumn, 0.5, 1.0},
                     PaceCase{"the computer at level 1", [](Machine& m) { computerThinks(m, 1); }, 0.8, 1.25},
-                    PaceCase{"the computer at level 3", [](Machine& m) { computerThinks(m, 3); }, 2.5, 3.5}));
+                    PaceCase{"the computer at level 3", [](Machine& m) { computerThinks(m, 3); }, 2.5, 3.5}),
+    test_support::NameBy<&PaceCase::what>{});
 
 // Counts the machine's waits; an idle wait lets `idleFor` of program time pass.
 class CountingBackend : public Backend {
 public:
-    ProgramTime wait(Machine&, ProgramTime now, bool) override {
+    void keepPace(Machine&, ProgramTime) override { ++waits; }
+    ProgramTime waitForKey(Machine&, ProgramTime now) override {
         ++waits;
         return now;
     }
@@ -272,7 +275,7 @@ TEST(Sound, BackgroundMusicReturnsAtOnceAndPlaysOutOnTheClock) {
 
 bool beeped(const Speaker& speaker) {
     for (const ToneSpan& span : speaker.spans(0, fromSeconds(1))) {
-        if (span.frequency == 800) return true;
+        if (span.frequencyHz == 800) return true;
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <random>
@@ -22,7 +23,13 @@ std::uint64_t doubleBits(double value) { return std::bit_cast<std::uint64_t>(val
 std::optional<double> standardParse(const std::string& text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (end != text.data() + text.size()) return std::nullopt;
+    // Out of range: too small is zero (strtod gives its sign), too large nothing.
+    if (error == std::errc::result_out_of_range) {
+        const double nearest = std::strtod(text.c_str(), nullptr);
+        return nearest == 0 ? std::optional(nearest) : std::nullopt;
+    }
+    if (error != std::errc{} || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -50,6 +57,8 @@ TEST(ParseNumber, ReadsDecimalNumbers) {
         {"86400", 86400.0},
         {"1.7976931348623157e308", 1.7976931348623157e308},
         {"4.9e-324", 4.9e-324},
+        {"1e-400", 0.0},
+        {"2e-324", 0.0},
         {"123456789012345678901234567890", 1.2345678901234568e29},
     };
     for (const auto& c : cases) {
@@ -58,11 +67,12 @@ TEST(ParseNumber, ReadsDecimalNumbers) {
         EXPECT_EQ(doubleBits(*value), doubleBits(c.value)) << c.text;
     }
     EXPECT_TRUE(std::signbit(parseNumber("-0").value()));
+    EXPECT_TRUE(std::signbit(parseNumber("-1e-400").value()));
 }
 
 TEST(ParseNumber, RefusesWhatIsNotANumberOrOutOfRange) {
-    for (const char* text : {"",    "-",   ".",    "-.",  "e5",    "1e",  "1e+",   "1e-",   "+1",     " 1",     "1 ",
-                             "inf", "nan", "0x10", "1,5", "1.2.3", "--1", "1e5.5", "1e400", "-1e400", "1e-400", "١"}) {
+    for (const char* text : {"",    "-",   ".",    "-.",  "e5",    "1e",  "1e+",   "1e-",   "+1",     " 1", "1 ",
+                             "inf", "nan", "0x10", "1,5", "1.2.3", "--1", "1e5.5", "1e400", "-1e400", "١"}) {
         EXPECT_FALSE(parseNumber(text).has_value()) << '"' << text << '"';
     }
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -13,10 +15,14 @@
 
 #include "platform/headless/headless_backend.hpp"
 #include "platform/sdl/tests/sdl_events.hpp"
+#include "platform/signals/stop_signals.hpp"
 #include "screens/flow.hpp"
 #include "testing/current_directory.hpp"
 #include "testing/environment.hpp"
 #include "testing/file_bytes.hpp"
+#ifndef _WIN32
+#include "testing/file_size_limit.hpp"
+#endif
 #include "testing/temporary_directory.hpp"
 
 namespace quatro {
@@ -37,14 +43,27 @@ public:
     DrivenWindow(const WindowOptions& options, std::vector<Step> steps)
         : WindowBackend(options), steps_(std::move(steps)) {}
 
-    ProgramTime wait(Machine& machine, ProgramTime now, bool untilKey) override {
-        if (next_ < steps_.size() && (untilKey || now >= steps_[next_].at)) {
-            for (SDL_Event& event : steps_[next_++].events) SDL_PushEvent(&event);
-        }
-        return WindowBackend::wait(machine, now, untilKey);
+    void keepPace(Machine& machine, ProgramTime now) override {
+        pushReached(now);
+        WindowBackend::keepPace(machine, now);
+    }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override {
+        if (next_ < steps_.size()) push();
+        return WindowBackend::waitForKey(machine, now);
+    }
+    ProgramTime waitIdle(Machine& machine, ProgramTime now) override {
+        pushReached(now);
+        return WindowBackend::waitIdle(machine, now);
     }
 
 private:
+    void pushReached(ProgramTime now) {
+        if (next_ < steps_.size() && now >= steps_[next_].at) push();
+    }
+    void push() {
+        for (SDL_Event& event : steps_[next_++].events) SDL_PushEvent(&event);
+    }
+
     std::vector<Step> steps_;
     std::size_t next_ = 0;
 };
@@ -180,6 +199,83 @@ TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
         EXPECT_EQ(fileBytes(replayed / name), shots.back()) << name;
     }
     EXPECT_NE(shots[1], shots[2]) << "a move of each side between the last two";
+}
+
+}  // namespace
+}  // namespace quatro
+
+namespace quatro {
+namespace {
+
+using namespace quatro::test_support;
+
+// A line the disk does not take ends the recording at the line before, said
+// once with the reason; what is there replays, and the game plays on.
+TEST(RecordingFile, AFailedWriteCutsBackToTheLastWholeLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no limit of a file's size to stand for a full disk";
+#else
+    const TemporaryDirectory directory;
+    const auto file = directory / "session.txt";
+    ::testing::internal::CaptureStderr();
+    {
+        Recording recording(file, 0);
+        const FileSizeLimit limit(200);
+        for (int i = 1; i <= 20; ++i) recording.keys(i * milliseconds(16293), {"1", "2"});
+        recording.end(nanosecondsPerSecond);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "quatro: " + file.string() + ": cannot write the recording: File too large; it stops here\n");
+    const std::string written = fileBytes(file);
+    ASSERT_GT(written.size(), 100u);
+    EXPECT_LE(written.size(), 200u);
+    EXPECT_EQ(written.back(), '\n');
+    EXPECT_NO_THROW(parseScript(written)) << written;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+#endif
+}
+
+// The name stays on the comment's line whatever it holds, so that the recording replays.
+TEST(RecordingFile, WritesAnyNameOnTheCommentsOneLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "its names hold bytes that are no Windows file name's";
+#endif
+    const TemporaryDirectory directory;
+    const auto file = directory / "two\nlines.txt";
+    {
+        Recording recording(file, 0);
+        recording.end(nanosecondsPerSecond);
+    }
+    const std::string written = fileBytes(file);
+    EXPECT_TRUE(
+        written.starts_with("# A session of quatro; replay it with: quatro --headless --script two\\x0alines.txt\n"))
+        << written;
+    EXPECT_NO_THROW(parseScript(written)) << written;
+}
+
+// Asked to stop, the window ends as when it is closed, with 128 + the
+// signal's number, its recording finished and in place.
+TEST(RecordingFile, AStopSignalEndsTheWindowWithTheRecordingFinished) {
+    test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
+    catchStopSignals();
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const TemporaryDirectory directory;
+        WindowOptions options;
+        options.recordFile = directory / "session.txt";
+        bool waitReturned = false;
+        const int status = runWindow(options, [&](Machine& m) {
+            m.pauseCount(1);
+            std::raise(signal);
+            m.waitKey();
+            waitReturned = true;
+        });
+        EXPECT_EQ(status, 128 + signal);
+        EXPECT_FALSE(waitReturned);
+        const std::string written = fileBytes(options.recordFile);
+        EXPECT_NE(written.find("\nwait "), std::string::npos) << written;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+    }
 }
 
 }  // namespace

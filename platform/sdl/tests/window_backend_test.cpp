@@ -7,7 +7,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +24,7 @@
 #include "testing/current_directory.hpp"
 #include "testing/environment.hpp"
 #include "testing/file_bytes.hpp"
+#include "testing/named_key_map.hpp"
 #include "testing/temporary_directory.hpp"
 
 namespace quatro {
@@ -125,14 +132,32 @@ TEST_F(WindowRun, ScreenshotsAndMuteTakeNoKeyFromTheGame) {
     EXPECT_FALSE(quatro::test_support::fileBytes(directory / "quatro-0002.png").empty());
 }
 
+// X11 sends the text of Ctrl+Minus after its key press.
+TEST_F(WindowRun, TheWindowsKeysTypeNoTextForTheGame) {
+    std::vector<std::string> keys;
+    EXPECT_EQ(runWindow({},
+                        [&](Machine& m) {
+                            pushKeyPress(SDLK_MINUS, KMOD_LCTRL);
+                            pushText("-");
+                            pushKeyPress(SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT);
+                            pushText("x");  // not the text of a volume key
+                            pushKeyPress(SDLK_MINUS);
+                            pushText("-");
+                            m.pauseCount(1);
+                            for (std::string key = m.pollKey(); !key.empty(); key = m.pollKey()) keys.push_back(key);
+                        }),
+              0);
+    EXPECT_EQ(keys, (std::vector<std::string>{"x", "-"}));
+}
+
 TEST_F(WindowRun, StartsAtTheSizeAskedFor) {
     struct Case {
         VideoOptions video;
         int width, height;
         bool fullscreen;
     };
-    for (const Case& c : {Case{{false, 2, {1, 1, {255, 0, 0, 255}}}, 640, 480, false},
-                          Case{{false, 1, {}}, 320, 240, false}, Case{{true, 3, {}}, 0, 0, true}}) {
+    for (const Case& c : {Case{{false, 2, {1, 1, {255, 0, 0, 255}}, {}}, 640, 480, false},
+                          Case{{false, 1, {}, {}}, 320, 240, false}, Case{{true, 3, {}, {}}, 0, 0, true}}) {
         WindowOptions options;
         options.video = c.video;
         int width = 0;
@@ -153,6 +178,183 @@ TEST_F(WindowRun, StartsAtTheSizeAskedFor) {
     }
 }
 
+// Larger than the desktop, the window opens at the largest whole scale that fits.
+TEST_F(WindowRun, KeepsTheWindowInsideTheDesktop) {
+    WindowOptions options;
+    options.video.scale = 10;
+    SDL_Rect usable{};
+    WindowSize size;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runWindow(options,
+                        [&](Machine&) {
+                            ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+                            SDL_GetWindowSize(SDL_GetWindowFromID(1), &size.width, &size.height);
+                        }),
+              0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const int scale = std::min(usable.w / 320, usable.h / 240);
+    ASSERT_LT(scale, 10) << "the desktop is large enough for scale 10";
+    EXPECT_EQ(size, (WindowSize{320 * scale, 240 * scale}));
+    EXPECT_NE(said.find("quatro: a window at scale 10 (3200x2400) does not fit"), std::string::npos) << said;
+}
+
+TEST(FitWindow, TakesTheLargestWholeScaleOrCutsTheSizeToFit) {
+    struct Case {
+        std::optional<int> scale;
+        std::optional<WindowSize> size;
+        WindowSize usable, expected;
+        std::string note;
+    };
+    for (const Case& c : {
+             Case{10,
+                  {},
+                  {1280, 1000},
+                  {1280, 960},
+                  "a window at scale 10 (3200x2400) does not fit the desktop's 1280x1000; opening it at scale 4 "
+                  "(1280x960)"},
+             Case{{},
+                  {},
+                  {800, 600},
+                  {640, 480},
+                  "a window at scale 3 (960x720) does not fit the desktop's 800x600; opening it at scale 2 (640x480)"},
+             Case{{}, {}, {1280, 1024}, {960, 720}, ""},
+             Case{2, WindowSize{1000, 750}, {1280, 1024}, {640, 480}, ""},
+             Case{1,
+                  {},
+                  {300, 200},
+                  {320, 240},
+                  "a window at scale 1 (320x240) does not fit the desktop's 300x200; "
+                  "opening it at scale 1 (320x240)"},
+             Case{{}, WindowSize{1000, 750}, {1280, 1024}, {1000, 750}, ""},
+             Case{{},
+                  WindowSize{1600, 1200},
+                  {1280, 1000},
+                  {1280, 1000},
+                  "the window's size 1600x1200 does not fit the desktop's 1280x1000; opening it at 1280x1000"},
+         }) {
+        const WindowFit fit = fitWindow({false, c.scale, {}, c.size}, c.usable);
+        EXPECT_EQ(fit.size, c.expected) << c.usable.width << "x" << c.usable.height;
+        EXPECT_EQ(fit.note, c.note);
+    }
+}
+
+// The player's settings in SDL's preferences folder, here a folder of the test's own.
+class WindowSettings : public WindowRun {
+protected:
+    void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "the settings' folder on Windows is not yet the one these tests set up";
+#endif
+        WindowRun::SetUp();
+        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+        }
+        test_support::setEnvironment("XDG_DATA_HOME", (home_ / "data").string().c_str());
+        test_support::setEnvironment("HOME", home_.path().string().c_str());
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) test_support::setEnvironment(name.c_str(), value.c_str());
+    }
+
+    // A run of the window keeping its settings in SDL's folder, with `game`
+    // and the backend that runs it.
+    int run(WindowOptions options, const std::function<void(Machine&, WindowBackend&)>& game) {
+        options.settingsFile = settingsFile();
+        WindowBackend* backend = nullptr;
+        return runWindow(
+            options, [&](Machine& m) { game(m, *backend); },
+            [&](const WindowOptions& o) {
+                auto made = std::make_unique<WindowBackend>(o);
+                backend = made.get();
+                return made;
+            });
+    }
+    std::filesystem::path file() const { return home_ / "data" / "quatro" / "settings.txt"; }
+
+private:
+    quatro::test_support::TemporaryDirectory home_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(WindowSettings, KeepsWhatThePlayerChangesAndStartsWithItNextTime) {
+    EXPECT_EQ(settingsFile(), file());
+    std::string title;
+    std::string writtenAtOnce;
+    EXPECT_EQ(run({},
+                  [&](Machine& m, WindowBackend&) {
+                      SDL_SetWindowSize(SDL_GetWindowFromID(1), 1000, 750);
+                      for (int i = 0; i < 3; ++i) pushKeyPress(SDLK_MINUS, KMOD_LCTRL);
+                      pushKeyPress(SDLK_m, KMOD_LCTRL);
+                      m.pauseCount(1);
+                      title = SDL_GetWindowTitle(SDL_GetWindowFromID(1));
+                      writtenAtOnce = quatro::test_support::fileBytes(file());
+                      pushKeyPress(SDLK_F11);
+                      m.pauseCount(1);
+                  }),
+              0);
+    EXPECT_EQ(title, "Quatro - sound off");
+    EXPECT_EQ(writtenAtOnce, settingsText({true, 70, false, {}}));
+    EXPECT_EQ(quatro::test_support::fileBytes(file()), settingsText({true, 70, true, WindowSize{1000, 750}}));
+    EXPECT_EQ(namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});
+
+    Settings started;
+    bool fullscreen = false;
+    EXPECT_EQ(run({},
+                  [&](Machine&, WindowBackend& backend) {
+                      started = backend.settings().run();
+                      fullscreen = (SDL_GetWindowFlags(SDL_GetWindowFromID(1)) & SDL_WINDOW_FULLSCREEN) != 0;
+                  }),
+              0);
+    EXPECT_EQ(started, (Settings{true, 70, true, WindowSize{1000, 750}}));
+    EXPECT_TRUE(fullscreen);
+}
+
+TEST_F(WindowSettings, KeepsNothingTheCommandLineGave) {
+    const Settings kept{true, 70, true, WindowSize{1000, 750}};
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file()) << settingsText(kept);
+    WindowOptions options;
+    options.volume = 20;
+    options.video.scale = 2;
+    Settings started;
+    EXPECT_EQ(run(options,
+                  [&](Machine& m, WindowBackend& backend) {
+                      started = backend.settings().run();
+                      pushKeyPress(SDLK_F11);
+                      m.pauseCount(1);
+                  }),
+              0);
+    EXPECT_EQ(started, (Settings{false, 20, true, WindowSize{640, 480}}));
+    EXPECT_EQ(quatro::test_support::fileBytes(file()), settingsText({true, 70, false, WindowSize{1000, 750}}));
+}
+
+TEST_F(WindowSettings, IgnoresADamagedFileWithOneLineAndWritesItAfresh) {
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file()) << "muted=yes\nvolume=loud\n";
+    Settings started;
+    std::string atStart;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({},
+                  [&](Machine&, WindowBackend& backend) {
+                      started = backend.settings().run();
+                      atStart = quatro::test_support::fileBytes(file());
+                  }),
+              0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("settings.txt is damaged (line 2: volume needs"), std::string::npos) << said;
+    EXPECT_EQ(started, (Settings{false, 100, false, WindowSize{960, 720}}));
+    EXPECT_EQ(atStart, settingsText({}));
+    EXPECT_EQ(namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});
+}
+
 TEST_F(WindowRun, ARecordingThatCannotBeWrittenEndsWithStatus1BeforeTheGame) {
     WindowOptions options;
     options.recordFile = "/nonexistent/session.txt";
@@ -161,6 +363,22 @@ TEST_F(WindowRun, ARecordingThatCannotBeWrittenEndsWithStatus1BeforeTheGame) {
     EXPECT_EQ(runWindow(options, [&](Machine&) { gameRan = true; }), 1);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("/nonexistent/session.txt"), std::string::npos);
     EXPECT_FALSE(gameRan);
+}
+
+// The pictures are checked before the recording opens: a bad one leaves what was there.
+TEST_F(WindowRun, AFailedCheckOpensNoRecording) {
+    const quatro::test_support::TemporaryDirectory directory;
+    std::ofstream(directory / "session.txt") << "precious";
+    WindowOptions options;
+    options.recordFile = directory / "session.txt";
+    options.check = [](Machine&) { throw PictureError("ECRAN2: too short"); };
+    bool gameRan = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runWindow(options, [&](Machine&) { gameRan = true; }), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quatro: ECRAN2: too short\n");
+    EXPECT_FALSE(gameRan);
+    EXPECT_EQ(quatro::test_support::fileBytes(directory / "session.txt"), "precious");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
 }
 
 TEST_F(WindowRun, APictureErrorEndsWithStatus1) {
@@ -224,32 +442,26 @@ TEST(WindowCommand, TellsTheWindowsKeysFromTheGames) {
           Case{SDLK_RETURN, KMOD_LALT, WindowCommand::toggleFullscreen},
           Case{SDLK_RETURN, KMOD_NONE, WindowCommand::none}, Case{SDLK_F12, KMOD_NONE, WindowCommand::screenshot},
           Case{SDLK_m, KMOD_LCTRL, WindowCommand::toggleMute}, Case{SDLK_m, KMOD_NONE, WindowCommand::none},
-          Case{SDLK_F10, KMOD_NONE, WindowCommand::none}}) {
+          Case{SDLK_F10, KMOD_NONE, WindowCommand::none}, Case{SDLK_MINUS, KMOD_LCTRL, WindowCommand::volumeDown},
+          Case{SDLK_KP_MINUS, KMOD_RCTRL, WindowCommand::volumeDown}, Case{SDLK_MINUS, KMOD_NONE, WindowCommand::none},
+          Case{SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, WindowCommand::volumeUp},
+          Case{SDLK_PLUS, KMOD_RCTRL, WindowCommand::volumeUp}, Case{SDLK_KP_PLUS, KMOD_LCTRL, WindowCommand::volumeUp},
+          Case{SDLK_KP_PLUS, KMOD_NONE, WindowCommand::none}}) {
         EXPECT_EQ(windowCommand(quatro::test_support::keyPress(c.code, c.modifiers).key), c.command)
             << SDL_GetKeyName(c.code) << " " << c.modifiers;
     }
 }
 
-TEST(Volume, ScalesTheSamplesAndMutes) {
-    struct Case {
-        int percent;
-        bool muted;
-        std::vector<std::int16_t> samples;
-    };
-    const std::vector<std::int16_t> full{9830, -9830, 100, 0};
-    for (const Case& c : {Case{100, false, full}, Case{50, false, {4915, -4915, 50, 0}}, Case{0, false, {0, 0, 0, 0}},
-                          Case{100, true, {0, 0, 0, 0}}}) {
-        Volume volume(c.percent);
-        if (c.muted) {
-            EXPECT_TRUE(volume.toggleMute());
-        }
-        std::vector<std::int16_t> samples = full;
-        volume.apply(samples);
-        EXPECT_EQ(samples, c.samples) << c.percent << " " << c.muted;
+TEST(SdlNamedKeys, MapEveryNamedKeyOnceEachFromItsOwnKey) {
+    std::vector<std::string_view> names;
+    std::vector<SDL_Keycode> codes;
+    for (const auto& [code, name] : sdlNamedKeys()) {
+        names.push_back(name);
+        codes.push_back(code);
     }
-    Volume volume(100);
-    EXPECT_TRUE(volume.toggleMute());
-    EXPECT_FALSE(volume.toggleMute());
+    quatro::test_support::expectEveryNamedKeyOnce(names);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end());
 }
 
 TEST(KeyForKeyPress, GivesCodesAndScanCodes) {

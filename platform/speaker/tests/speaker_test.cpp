@@ -1,4 +1,5 @@
 #include "platform/speaker/speaker.hpp"
+#include "testing/case_name.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ int notesAndRests(const Speaker& speaker) { return speaker.scheduledUntil() > 0 
 std::vector<ToneSpan> sounding(const Speaker& speaker) {
     std::vector<ToneSpan> result;
     for (const ToneSpan& span : speaker.spans(0, speaker.scheduledUntil())) {
-        if (span.frequency > 0) {
+        if (span.frequencyHz > 0) {
             result.push_back(span);
         }
     }
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Macros, NoteDuration,
                              DurationCase{"N0MLC", quarterAt120, 2 * quarterAt120, 2 * quarterAt120},
                              // out-of-range values leave the setting as it was
                              DurationCase{"T20T300L0L65MLC", 0, quarterAt120, quarterAt120},
-                             DurationCase{"MLC65", 0, quarterAt120, quarterAt120}));
+                             DurationCase{"MLC65", 0, quarterAt120, quarterAt120}),
+                         test_support::NameBy<&DurationCase::macro>{});
 
 // --- frequencies
 
@@ -99,7 +101,7 @@ TEST_P(NotePitch, IsEqualTemperedFromA440InOctaveTwo) {
     speaker.playMusic("MB" + c.macro, 0, noWait);
     const std::vector<ToneSpan> spans = sounding(speaker);
     ASSERT_EQ(spans.size(), 1u);
-    EXPECT_NEAR(spans[0].frequency, c.frequency, 1e-9);
+    EXPECT_NEAR(spans[0].frequencyHz, c.frequency, 1e-9);
 }
 
 const double semitone = std::exp2(1.0 / 12);
@@ -116,12 +118,13 @@ INSTANTIATE_TEST_SUITE_P(Macros, NotePitch,
                                          PitchCase{"O0<A", 110}, PitchCase{"O1<<<A", 110}, PitchCase{"O2>A", 880},
                                          PitchCase{"O7O-1A", 1760},  // invalid octaves are ignored
                                          PitchCase{"N34", 440}, PitchCase{"N1", 110 / std::pow(semitone, 9)},
-                                         PitchCase{"o2a", 440}));
+                                         PitchCase{"o2a", 440}),
+                         test_support::NameBy<&PitchCase::macro>{});
 
 TEST(NotePitch, MiddleCIs262HzRounded) {
     Speaker speaker;
     speaker.playMusic("MBO2C", 0, noWait);
-    EXPECT_EQ(std::lround(sounding(speaker).at(0).frequency), 262);
+    EXPECT_EQ(std::lround(sounding(speaker).at(0).frequencyHz), 262);
 }
 
 // --- the queue
@@ -170,13 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"O2F.A16O3CFAGFDO2BO3CP4", 11},
                     CountCase{">P2CMNG4MLG4D+32ECP8CMNF4MLF4L16E-FE-CO2MLB-G+MNB4MLB4L16B-BB-A-L8FO1CO2E-FP4P2", 29},
                     CountCase{"MBO4T125L19G.BA.>C<B>D<BG.G.BA.>C<B.G.G.BA.>C<B>D<B.G.>E.E<A>C<B.G.>", 28},
-                    CountCase{"MBO4T125L19CFF.F.FE.G.G..CGG.G.GF.A.A..FAA.A..A+.>D.D..DC.C.<A+.E.F..", 29}));
+                    CountCase{"MBO4T125L19CFF.F.FE.G.G..CGG.G.GF.A.A..FAA.A..A+.>D.D..DC.C.<A+.E.F..", 29}),
+    test_support::NameBy<&CountCase::macro>{});
 
 INSTANTIATE_TEST_SUITE_P(
     BadMacros, QueuedCount,
     testing::Values(CountCase{"", 0}, CountCase{"C D;E", 3}, CountCase{"X!C&=D", 2},  // stray characters are skipped
                     CountCase{"MQC", 1}, CountCase{"M", 0}, CountCase{"TLON", 0},     // commands without their numbers
-                    CountCase{"N85N0N34", 2}, CountCase{"P99.", 1}, CountCase{"C999999999999999999", 1}));
+                    CountCase{"N85N0N34", 2}, CountCase{"P99.", 1}, CountCase{"C999999999999999999", 1}),
+    test_support::NameBy<&CountCase::macro>{});
 
 TEST(Queue, ForegroundWaitsUntilItsNotesHavePlayed) {
     Speaker speaker;
@@ -241,7 +246,7 @@ TEST(Queue, SettingsCarryOverBetweenCalls) {
 TEST(Tone, SoundsOverTheMusicWhichRunsOnUnderneath) {
     Speaker speaker;
     speaker.playMusic("MBT120L4MLO2CDE", 0, noWait);
-    const double c = sounding(speaker).at(0).frequency;
+    const double c = sounding(speaker).at(0).frequencyHz;
     const ProgramTime end = speaker.playTone(1000, 9.1, milliseconds(250));  // 9.1 ticks: 1/2 s
     EXPECT_EQ(end, milliseconds(750));
 
@@ -251,7 +256,7 @@ TEST(Tone, SoundsOverTheMusicWhichRunsOnUnderneath) {
     EXPECT_EQ(spans[1], (ToneSpan{milliseconds(250), milliseconds(750), 1000}));
     EXPECT_EQ(spans[2].start, milliseconds(750));
     EXPECT_EQ(spans[2].end, milliseconds(1000));
-    EXPECT_GT(spans[2].frequency, c);  // D, where the music has got to
+    EXPECT_GT(spans[2].frequencyHz, c);  // D, where the music has got to
     EXPECT_EQ(spans[3].start, milliseconds(1000));
     EXPECT_EQ(speaker.queuedNotes(milliseconds(600)), 1);  // the tone is not in the queue
 }

@@ -46,9 +46,21 @@ TEST(SquareWave, SoundsAtTheNotesFrequencyAndVolume) {
         const std::vector<std::int16_t> samples = render(speaker, 1.0);
         // Two sign changes a cycle.
         EXPECT_NEAR(signChanges(samples), 2 * frequency, 2) << frequency;
+        // Steps of ±peak, as the naive wave's, and the same loudness within
+        // 1 dB (the harmonics above the band are gone); the band-limited
+        // steps overshoot by no more than their ringing, about 9% of the step.
+        std::vector<int> magnitudes;
+        double power = 0;
+        for (const std::int16_t s : samples) {
+            magnitudes.push_back(std::abs(s));
+            power += static_cast<double>(s) * s;
+        }
+        std::nth_element(magnitudes.begin(), magnitudes.begin() + std::ssize(magnitudes) / 2, magnitudes.end());
+        EXPECT_NEAR(magnitudes[magnitudes.size() / 2], peak, peak / 50) << frequency;
+        EXPECT_NEAR(10 * std::log10(power / static_cast<double>(samples.size()) / (peak * peak)), 0, 1) << frequency;
         const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-        EXPECT_EQ(*high, peak);
-        EXPECT_EQ(*low, -peak);
+        EXPECT_LE(*high, peak * 1.2) << frequency;
+        EXPECT_GE(*low, -peak * 1.2) << frequency;
     }
 }
 
@@ -83,8 +95,8 @@ TEST(SquareWave, CarriesItsPhaseAcrossNoteBoundaries) {
     Speaker speaker;
     speaker.playMusic("MBT120MLO2L4CDE", 0, noWait);
     const std::vector<std::int16_t> samples = render(speaker, 1.5);
-    const double c = speaker.spans(0, 1).at(0).frequency;
-    const double e = speaker.spans(milliseconds(1400), milliseconds(1401)).at(0).frequency;
+    const double c = speaker.spans(0, 1).at(0).frequencyHz;
+    const double e = speaker.spans(milliseconds(1400), milliseconds(1401)).at(0).frequencyHz;
     const double shortestHalf = rate / (2 * e);
     const double longestHalf = rate / (2 * c);
 

@@ -10,7 +10,7 @@ import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
-import { chromiumFlags, collectErrors, composed, headlessShots, press, startPage, text, walkScreens }
+import { chromiumFlags, collectErrors, composed, finish, headlessShots, press, startPage, text, walkScreens }
   from './page_tools.mjs';
 
 const { values: options } = parseArgs({
@@ -50,8 +50,4 @@ try {
 } finally {
   await browser.close();
 }
-if (failures.length) {
-  console.error(failures.join('\n'));
-  process.exit(1);
-}
-console.log(`${walk.length} screens equal, no page errors, audio running`);
+finish(failures, `${walk.length} screens equal, no page errors, audio running`);

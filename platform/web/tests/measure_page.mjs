@@ -47,7 +47,7 @@ async function cpuWhile(page, seconds) {
   return { browser: (cpu1 - cpu0) / seconds, pageThread: (task1 - task0) / seconds };
 }
 
-const percent = (fraction) => `${(100 * fraction).toFixed(1)}%`;
+const percent = (fraction) => `${(100 * fraction).toFixed(2)}%`;
 const browser = await chromium.launch({ executablePath: options.chromium, args: chromiumFlags });
 try {
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
@@ -82,13 +82,16 @@ try {
   const title = await page.evaluate((n) => window.shown[n] - window.keyAt, opened.shown);
   console.log(`starting key to the title's first picture: ${title.toFixed(0)} ms`);
 
-  await page.waitForTimeout(10000);
+  // The title, its theme playing.
+  const title10 = await cpuWhile(page, 10);
   const sound = await page.evaluate(() => window.sound);
   const afterSilence = sound.slice(1).filter((block, i) => block.startFrame !== sound[i].startFrame + sound[i].frames).length;
   const late = sound.filter((block) => block.startFrame < block.now).length;
   const lead = sound.map((block) => block.startFrame - block.now);
   console.log(`title, 10 s: ${sound.length} blocks of sound, ${afterSilence} after a silence, ${late} late; ` +
               `queued ${Math.min(...lead)} to ${Math.max(...lead)} frames ahead`);
+  console.log(`title with its music: browser ${percent(title10.browser)} of a core, ` +
+              `page thread ${percent(title10.pageThread)}`);
 
   await page.keyboard.press('x');
   await page.waitForTimeout(2000);

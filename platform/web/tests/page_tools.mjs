@@ -76,6 +76,15 @@ export function headlessShots(quatro, dir, walk, startTime) {
   return shots;
 }
 
+// Ends a test: its failures on stderr and status 1, or `success` on stdout.
+export function finish(failures, success) {
+  if (failures.length) {
+    console.error(failures.join('\n'));
+    process.exit(1);
+  }
+  console.log(success);
+}
+
 // The page's errors and the console's, as they come.
 export function collectErrors(page) {
   const errors = [];

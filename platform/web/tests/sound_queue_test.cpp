@@ -15,6 +15,9 @@ constexpr std::int64_t firstFrame = 123456;
 
 std::int64_t framesIn(ProgramTime t) { return t * rate / nanosecondsPerSecond; }
 
+// The queue renders up to this short of the present, which the wave reads ahead.
+const ProgramTime lookahead = SquareWave(rate).lookahead();
+
 // Four seconds of a tone that changes pitch, and a player whose clock runs
 // with the program's from `firstFrame` on.
 class SoundQueueTest : public ::testing::Test {
@@ -50,8 +53,8 @@ TEST_F(SoundQueueTest, QueuesBlocksBackToBackThatJoinIntoTheSpeakersWave) {
         end += std::ssize(block.samples);
         joined.insert(joined.end(), block.samples.begin(), block.samples.end());
     }
-    // Everything up to the last wait but less than a frame.
-    EXPECT_EQ(std::ssize(joined), framesIn(t));
+    // Everything up to the wave's look ahead short of the last wait, but less than a frame.
+    EXPECT_EQ(std::ssize(joined), framesIn(t - lookahead));
     std::vector<std::int16_t> whole(joined.size());
     SquareWave wave(rate);
     wave.render(speaker, whole);
@@ -65,7 +68,9 @@ TEST_F(SoundQueueTest, HandsOutNoSilenceButKeepsTheSoundAfterItInPlace) {
         if (auto block = queue.next(ticking, firstFrame + framesIn(t), t)) blocks.push_back(std::move(*block));
     }
     ASSERT_FALSE(blocks.empty());
-    EXPECT_EQ(blocks.front().startFrame, firstFrame + delayFrames + framesIn(milliseconds(100)));
+    const auto& first = blocks.front().samples;
+    const auto sound = std::find_if(first.begin(), first.end(), [](std::int16_t s) { return s != 0; }) - first.begin();
+    EXPECT_EQ(blocks.front().startFrame + sound, firstFrame + delayFrames + framesIn(milliseconds(100)));
     std::int64_t end = blocks.front().startFrame;
     for (const auto& block : blocks) {
         EXPECT_EQ(block.startFrame, end);
@@ -84,7 +89,7 @@ TEST_F(SoundQueueTest, StartsAgainADelayAheadWhenThePlayerRanDry) {
     at(milliseconds(45), behind);
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[1].startFrame, firstFrame + framesIn(milliseconds(20)) + behind + delayFrames);
-    EXPECT_EQ(std::ssize(blocks[1].samples), framesIn(milliseconds(25)));
+    EXPECT_EQ(std::ssize(blocks[1].samples), framesIn(milliseconds(25) - lookahead));
 }
 
 TEST_F(SoundQueueTest, DropsWhatTheProgramClockSkippedRatherThanQueueIt) {
@@ -95,7 +100,7 @@ TEST_F(SoundQueueTest, DropsWhatTheProgramClockSkippedRatherThanQueueIt) {
     at(milliseconds(1500), -framesIn(milliseconds(1480)));
     at(milliseconds(1520), -framesIn(milliseconds(1480)));
     ASSERT_EQ(blocks.size(), 2u);
-    EXPECT_EQ(std::ssize(blocks[1].samples), framesIn(milliseconds(20)));
+    EXPECT_EQ(std::ssize(blocks[1].samples), framesIn(milliseconds(20) - lookahead));
     EXPECT_EQ(blocks[1].startFrame, firstFrame + framesIn(milliseconds(20)) + delayFrames);
     // The wave jumps with the clock, its phase and level carried on.
     SquareWave wave(rate);
@@ -130,7 +135,7 @@ TEST(SoundQueueRest, RestsAfterTheMusicAndQueuesTheNextToneFromItsStartAhead) {
     const ProgramTime toneStart = fromSeconds(4) + milliseconds(7);
     speaker.playTone(1800, 1, toneStart);
     EXPECT_TRUE(queue.shouldPlay(speaker, toneStart));
-    const auto block = queue.next(speaker, frame, toneStart + milliseconds(10));
+    const auto block = queue.next(speaker, frame, toneStart + milliseconds(10) + lookahead);
     ASSERT_TRUE(block) << "the tone from its start, not from the player's return";
     EXPECT_EQ(std::ssize(block->samples), framesIn(milliseconds(10)));
     EXPECT_LE(std::find_if(block->samples.begin(), block->samples.end(), [](std::int16_t s) { return s != 0; }) -

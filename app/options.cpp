@@ -1,0 +1,119 @@
+#include "app/options.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "platform/clock/program_time.hpp"
+#include "platform/clock/time_of_day.hpp"
+#include "platform/host/host.hpp"
+#include "platform/numbers/number_text.hpp"
+
+namespace quatro {
+
+Speed parseSpeed(std::string_view text, std::string_view shown) {
+    if (text == "max") return {1, false};
+    const std::optional<double> factor = parseNumber(text);
+    // Beyond these bounds the clock's costs would round to nothing or overflow.
+    if (!factor || !(*factor >= 0.01 && *factor <= 1000)) {
+        throw UsageError(std::string(shown) + " needs a number from 0.01 to 1000, or \"max\"");
+    }
+    return {*factor, true};
+}
+
+double parseTimeOption(std::string_view text, std::string_view shown) {
+    const std::optional<double> time = parseTimeOfDay(text);
+    if (!time) throw UsageError(std::string(shown) + " needs HH:MM:SS");
+    return *time;
+}
+
+// In whole nanoseconds, so that a recording writes the very time the
+// window's clock started at and reads it back as the same number.
+double localTimeOfDay() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const std::tm local = localTime(seconds);
+    const std::int64_t fraction =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now - std::chrono::system_clock::from_time_t(seconds))
+            .count();
+    const std::int64_t wholeSeconds = local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59);
+    return timeOfDaySeconds(wholeSeconds * nanosecondsPerSecond +
+                            std::clamp<std::int64_t>(fraction, 0, nanosecondsPerSecond - 1));
+}
+
+namespace {
+
+constexpr OptionSpec programOptions[] = {
+    helpOption,         versionOption,       {"headless"},        {"script", 0, true},
+    {"time", 0, true},  {"audio", 0, true},  {"speed", 0, true},  {"fullscreen"},
+    {"scale", 0, true}, {"volume", 0, true}, {"record", 0, true}, {"speaker-filter"},
+};
+
+constexpr OptionSpec pageOptions[] = {{"time", 0, true}, {"speed", 0, true}, {"speaker-filter", 0, true}};
+
+int parseWholeNumber(std::string_view text, std::string_view option, int low, int high) {
+    const std::optional<int> number = wholeNumber(text, low, high);
+    if (!number) {
+        throw UsageError(std::string(option) + " needs a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high));
+    }
+    return *number;
+}
+
+}  // namespace
+
+std::span<const OptionSpec> programOptionSpecs() { return programOptions; }
+
+ProgramOptions readProgramOptions(const Arguments& arguments) {
+    if (!arguments.operands.empty()) throw UsageError("unexpected argument '" + arguments.operands.front() + "'");
+    ProgramOptions line;
+    const auto given = [&](std::string_view name) { return arguments.value(name); };
+    line.headless = arguments.has("headless");
+    if (const auto script = given("script")) line.script = pathFromUtf8(*script);
+    if (const auto time = given("time")) line.startTimeOfDay = parseTimeOption(*time, "--time");
+    if (const auto audio = given("audio")) {
+        if (audio->empty()) throw UsageError("--audio needs a file name");
+        line.audioFile = pathFromUtf8(*audio);
+    }
+    if (const auto speed = given("speed")) line.speed = parseSpeed(*speed, "--speed");
+    line.fullscreen = arguments.has("fullscreen");
+    line.speakerFilter = arguments.has("speaker-filter");
+    if (const auto scale = given("scale")) line.scale = parseWholeNumber(*scale, "--scale", 1, 10);
+    if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
+    if (const auto record = given("record")) {
+        if (record->empty()) throw UsageError("--record needs a file name");
+        line.recordFile = pathFromUtf8(*record);
+    }
+    const bool headlessOptions = arguments.has("script") || arguments.has("time") || arguments.has("audio");
+    const bool windowOptions =
+        arguments.has("fullscreen") || arguments.has("scale") || arguments.has("volume") || arguments.has("record");
+    if (!line.headless && headlessOptions) throw UsageError("--script, --time and --audio go with --headless");
+    if (line.headless && windowOptions) {
+        throw UsageError("--fullscreen, --scale, --volume and --record go with the window, not --headless");
+    }
+    if (line.headless && line.script.empty()) throw UsageError("--headless needs --script FILE");
+    // The replay runs at the game's own speed; pacing alone changes nothing in it.
+    if (!line.recordFile.empty() && line.speed.factor != 1) {
+        throw UsageError("--record needs the game's own speed: leave out --speed, or give --speed max");
+    }
+    return line;
+}
+
+std::span<const OptionSpec> pageOptionSpecs() { return pageOptions; }
+
+PageOptions readPageOptions(const Arguments& arguments) {
+    if (!arguments.problem.empty()) throw UsageError(arguments.problem);
+    PageOptions page;
+    if (const auto time = arguments.value("time")) page.startTimeOfDay = parseTimeOption(*time, "?time=");
+    if (const auto speed = arguments.value("speed")) page.speed = parseSpeed(*speed, "?speed=");
+    if (const auto filter = arguments.value("speaker-filter")) {
+        if (*filter != "on" && *filter != "off") throw UsageError("?speaker-filter= is on or off");
+        page.speakerFilter = *filter == "on";
+    }
+    return page;
+}
+
+}  // namespace quatro

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quatro {
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// What the player set and finds again next time, as the window and the page
+// keep it.
+struct Settings {
+    bool muted = false;
+    int volume = 100;  // percent
+    bool fullscreen = false;
+    std::optional<WindowSize> window;  // out of full screen; none: the window's own
+    bool operator==(const Settings&) const = default;
+};
+
+// The smallest and largest window a settings text may name.
+inline constexpr WindowSize smallestWindow{320, 240};
+inline constexpr int largestWindowSide = 16384;
+
+// One setting a line, "name=value", in this order: muted=yes|no, volume=0..100,
+// fullscreen=yes|no, window=WIDTHxHEIGHT (when known). Lines starting with
+// "#" and blank lines are comments.
+std::string settingsText(const Settings& settings);
+
+struct SettingsRead {
+    Settings settings;    // the defaults where a setting is missing
+    std::string problem;  // what is wrong, as "line N: ..."; empty when all is well
+};
+// Reads what settingsText writes; a setting left out keeps its default. An
+// unknown or repeated name, or a value out of its range, is a problem: the
+// whole text is then worth nothing, and `settings` holds the defaults.
+SettingsRead readSettings(std::string_view text);
+
+// The settings a stored text gives, or nullopt when it is damaged: then one
+// line on err says so, naming the store as `where` ("the settings file F"),
+// and the store is to be written afresh with the defaults.
+std::optional<Settings> storedSettings(std::string_view text, std::string_view where, std::ostream& err);
+
+// The volume `steps` steps of 10 up (or down), from 0 to 100; a volume
+// between two steps goes to the next one that way.
+int steppedVolume(int percent, int steps);
+
+// The keys of the sound, the window's and the page's alike: Ctrl+M turns it
+// off and on, Ctrl+Minus and Ctrl+Plus step the volume and turn it on.
+enum class SoundKey { mute, volumeDown, volumeUp };
+void pressSoundKey(Settings& settings, SoundKey key);
+
+// How the volume is said: "volume 70%", or "sound off" when muted.
+std::string volumeText(const Settings& settings);
+
+// The settings of a run, and what is kept of them for the next. A run starts
+// from the kept settings with what its command line gave on top; each
+// setting the player then changes is kept, and stored with the rest, while
+// what the command line gave is not.
+class SettingsKeeper {
+public:
+    using Store = std::function<void(const Settings&)>;
+    SettingsKeeper(const Settings& kept, const Settings& run, Store store)
+        : kept_(kept), run_(run), store_(std::move(store)) {}
+
+    const Settings& run() const { return run_; }
+    const Settings& kept() const { return kept_; }
+    // Changes the run's settings, keeps each one that changed, and stores
+    // them when that changed what is kept.
+    void change(const std::function<void(Settings&)>& how);
+
+private:
+    Settings kept_;
+    Settings run_;
+    Store store_;
+};
+
+}  // namespace quatro

@@ -1,0 +1,74 @@
+#include "platform/settings/settings_file.hpp"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "platform/files/output_file.hpp"
+
+namespace quatro {
+
+namespace {
+
+std::string reason(int error) { return std::generic_category().message(error); }
+
+// The file's bytes, or why they cannot be had.
+struct FileText {
+    std::optional<std::string> text;
+    std::string problem;
+};
+
+FileText readWhole(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error) return {std::nullopt, error.message()};
+    if (!std::filesystem::is_regular_file(status)) return {std::nullopt, "not a regular file"};
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {std::nullopt, errno != 0 ? reason(errno) : "cannot be opened"};
+    std::string text{std::istreambuf_iterator<char>(file), {}};
+    if (file.bad()) return {std::nullopt, "cannot be read through"};
+    return {std::move(text), {}};
+}
+
+}  // namespace
+
+Settings SettingsFile::read() {
+    std::error_code error;
+    if (std::filesystem::symlink_status(path_, error).type() == std::filesystem::file_type::not_found) return {};
+    const FileText file = readWhole(path_);
+    if (!file.text) {
+        err_ << "quatro: cannot read the settings file " << path_.string() << " (" << file.problem
+             << "); starting from the defaults and writing it afresh\n";
+    } else if (const auto settings = storedSettings(*file.text, "the settings file " + path_.string(), err_)) {
+        return *settings;
+    }
+    write({});
+    return {};
+}
+
+void SettingsFile::write(const Settings& settings) {
+    std::string problem;
+    std::error_code error;
+    const auto type = std::filesystem::status(path_, error).type();
+    // Anything else at the name (a folder, a pipe, a device) stays as it is.
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+        problem = path_.string() + ": cannot write the settings: not a regular file";
+    } else {
+        try {
+            OutputFile file(path_, "the settings");
+            file.write(settingsText(settings));
+            file.commit();
+        } catch (const OutputError& failed) {
+            problem = failed.what();
+        }
+    }
+    if (problem.empty() || writeFailed_) return;
+    writeFailed_ = true;
+    err_ << "quatro: " << problem << "; the settings are not kept\n";
+}
+
+}  // namespace quatro
