@@ -1,10 +1,9 @@
 #pragma once
 
 // What differs between the systems the program runs on: how it is started,
-// how files are named and opened, where its files go. The rest of the
+// how a name the user typed becomes a path, where its files go. The rest of the
 // program names files by std::filesystem::path and speaks UTF-8.
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -20,13 +19,6 @@ namespace quatro {
 inline std::filesystem::path pathFromUtf8(std::string_view name) {
     return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
-
-// std::fopen by the file's own name (its wide name on Windows).
-std::FILE* openFile(const std::filesystem::path& file, const char* mode);
-
-// A file created for writing in binary only if none has its name; null with
-// errno EEXIST when one has, even one made a moment ago.
-std::FILE* createNewFile(const std::filesystem::path& file);
 
 // The local time `seconds` after the epoch falls at.
 std::tm localTime(std::time_t seconds);

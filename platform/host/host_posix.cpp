@@ -1,19 +1,6 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/host/host.hpp"
 
 namespace quatro {
-
-std::FILE* openFile(const std::filesystem::path& file, const char* mode) { return std::fopen(file.c_str(), mode); }
-
-std::FILE* createNewFile(const std::filesystem::path& file) {
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (descriptor < 0) return nullptr;
-    std::FILE* out = ::fdopen(descriptor, "wb");
-    if (out == nullptr) ::close(descriptor);
-    return out;
-}
 
 std::tm localTime(std::time_t seconds) {
     std::tm local{};

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <shlobj.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -66,19 +65,6 @@ private:
 };
 
 }  // namespace
-
-std::FILE* openFile(const std::filesystem::path& file, const char* mode) {
-    const std::string narrow(mode);
-    return _wfopen(file.c_str(), std::wstring(narrow.begin(), narrow.end()).c_str());
-}
-
-std::FILE* createNewFile(const std::filesystem::path& file) {
-    const int descriptor = _wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (descriptor < 0) return nullptr;
-    std::FILE* out = _fdopen(descriptor, "wb");
-    if (out == nullptr) _close(descriptor);
-    return out;
-}
 
 std::tm localTime(std::time_t seconds) {
     std::tm local{};
