@@ -16,7 +16,10 @@ int main(int argc, char** argv) {
         quatro::showNotice({"QUATRO EM LINHA", std::string("The page's address: ") + error.what()});
         return 2;
     }
-    quatro::showNotice({"QUATRO EM LINHA", "Carregue numa tecla para começar"});
+    // Where a finger can play, the page says so.
+    const bool touch = quatro::touchPossible();
+    quatro::showNotice({"QUATRO EM LINHA", touch ? "Toque no ecrã ou carregue numa tecla para começar"
+                                                 : "Carregue numa tecla para começar"});
     for (;;) {
         quatro::waitForStart();
         // The pictures lie in the page's own files, in its current folder.
@@ -24,6 +27,7 @@ int main(int argc, char** argv) {
             quatro::runWeb({page.startTimeOfDay.value_or(quatro::localTimeOfDay()), page.speed.factor, {}},
                            page.speed.paced, page.speakerFilter, quatro::runProgram);
         if (status != 0) return status;
-        quatro::showNotice({"O jogo terminou.", "Carregue numa tecla para começar de novo"});
+        quatro::showNotice({"O jogo terminou.", touch ? "Toque no ecrã ou carregue numa tecla para começar de novo"
+                                                      : "Carregue numa tecla para começar de novo"});
     }
 }

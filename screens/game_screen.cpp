@@ -4,6 +4,7 @@
 
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
+#include "screens/targets.hpp"
 #include "tables/board_geometry.hpp"
 
 namespace quatro {
@@ -20,6 +21,23 @@ constexpr int dropStartY = 45;
 
 int arrowPointY(int player) { return player == 1 ? 75 : 91; }
 
+// Outside a person's choice only Esc is taken, by the computer's thinking.
+Targets escapeOnly() { return keysOnly({escapeScreenKey()}); }
+
+// While a person chooses: a tap over a column, from its left edge to the next
+// one's and from under the message line down to the cursor, brings the
+// cursor there with Space and drops with Return; a pad's right is one Space
+// and its left the Spaces that go round to the column before.
+Targets choosingTargets(int selectedColumn) {
+    Targets targets = keysOnly({spaceScreenKey(), enterScreenKey(), escapeScreenKey()});
+    for (int column = 1; column <= boardColumns; ++column) {
+        targets.areas.push_back({{board::pieceLeft(column), 24, board::pieceLeft(column + 1), Display::height},
+                                 stepsThenReturn((column - selectedColumn + boardColumns) % boardColumns)});
+    }
+    targets.steering = Steering{steps(boardColumns - 1), steps(1), {std::string(1, key::enter)}};
+    return targets;
+}
+
 }  // namespace
 
 void GameScreen::showGameScreen() {
@@ -30,6 +48,7 @@ void GameScreen::showGameScreen() {
     machine.printText(session_.settings.playerName[1], true);
     machine.locateCursor(12, 4);
     machine.printText(session_.settings.playerName[2], true);
+    machine.setTargets(escapeOnly());
 }
 
 void GameScreen::showTurnArrow(int player) {
@@ -43,10 +62,13 @@ void GameScreen::showTurnArrow(int player) {
 }
 
 std::optional<int> GameScreen::chooseColumnByKeys() {
+    Machine& machine = session_.machine;
     int selectedColumn = 1;  // every choice starts at column 1, also after a full column (docs/quirks.md)
     for (;;) {
         drawColumnCursor(selectedColumn);
-        const char code = key::code(session_.machine.waitKey());
+        machine.setTargets(choosingTargets(selectedColumn));
+        const char code = key::code(machine.waitKey());
+        if (code == key::escape || code == key::enter) machine.setTargets(escapeOnly());
         if (code == key::escape) return std::nullopt;
         if (code == key::enter) return selectedColumn;  // the turn loop erases the cursor
         if (code == key::space) {

@@ -2,10 +2,26 @@
 
 #include "screens/frames.hpp"
 #include "screens/screens.hpp"
+#include "screens/targets.hpp"
 
 namespace quatro {
 
 namespace {
+
+constexpr int firstOptionRow = 9;
+
+// Each option's key beside the picture, and a tap on its line inside the
+// frame, half the blank row above and below included, chooses it.
+Targets menuTargets() {
+    Targets targets;
+    for (int option = 1; option <= 5; ++option) {
+        const ScreenKey key = characterScreenKey(static_cast<char>('0' + option));
+        const int top = 8 * (firstOptionRow + 2 * (option - 1) - 1) - 4;
+        targets.keys.push_back(key);
+        targets.areas.push_back({{61, top, 260, top + 16}, {key.key}});
+    }
+    return targets;
+}
 
 void drawMenu(Machine& machine, int twoPlayers) {
     machine.setScreenMode(1);
@@ -14,7 +30,7 @@ void drawMenu(Machine& machine, int twoPlayers) {
     drawDoubleFrame(machine, {60, 50, "R200;D100;L200;U100"}, {55, 45, "R210;D110;L210;U110"}, 57, 47);
     const char* options[] = {"1 - COMECAR JOGO", twoPlayers == 0 ? "2 - UM JOGADOR" : "2 - DOIS JOGADORES",
                              "3 - DEMONSTRACAO", "4 - INSTRUCOES", "5 - SAIR PARA O DOS"};
-    int row = 9;
+    int row = firstOptionRow;
     for (const char* option : options) {
         machine.locateCursor(row, 11);
         machine.printText(option, true);
@@ -48,6 +64,7 @@ Screen mainMenu(Session& session) {
     session.game.gameDrawn = 0;
     session.game.board.columnHeight = {};
     drawMenu(machine, settings.twoPlayers);
+    machine.setTargets(menuTargets());
     for (;;) {
         const std::string key = machine.pollKey();
         // Compared as text, as the options are: a key without a character
@@ -67,6 +84,7 @@ Screen mainMenu(Session& session) {
             machine.clearScreen();
             return Screen::exit;
         }
+        if (!key.empty()) machine.setTargets(menuTargets());  // the lines take taps again
     }
 }
 

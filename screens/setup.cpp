@@ -1,11 +1,14 @@
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/board.hpp"
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/numbers/single_precision.hpp"
 #include "screens/frames.hpp"
 #include "screens/screens.hpp"
+#include "screens/targets.hpp"
 #include "screens/text_entry.hpp"
 
 namespace quatro {
@@ -19,6 +22,18 @@ constexpr std::string_view demoSentence =
 static_assert(demoSentence.size() == 211);
 
 constexpr std::string_view levelFrame = "R12;D10;L12;U10";
+constexpr int levels = 3;
+
+// Space moves the frame, Return plays; a tap on a box, or anywhere a finger
+// covers around it, moves the frame there and plays.
+Targets levelTargets(int level) {
+    Targets targets = keysOnly({spaceScreenKey(), enterScreenKey(), escapeScreenKey()});
+    for (int box = 0; box < levels; ++box) {
+        const int left = 64 * box + 67;
+        targets.areas.push_back({{left, 68, left + 64, 116}, stepsThenReturn((box - level + levels) % levels)});
+    }
+    return targets;
+}
 
 void chooseFirstMoverAtRandom(Session& session) {
     Machine& machine = session.machine;
@@ -42,6 +57,9 @@ void forgetComputerName(std::string& name) {
 bool askName(Machine& machine, int row, std::string_view prompt, std::string& name) {
     machine.locateCursor(row, 20);
     machine.printText(std::string(prompt) + "<" + name + ">", false);
+    Targets targets = keysOnly({enterScreenKey(), escapeScreenKey()});
+    targets.takesText = true;
+    machine.setTargets(std::move(targets));
     const TextEntry entry = enterText(machine, 10);
     if (!entry.text) return false;
     if (!entry.text->empty()) name = *entry.text;
@@ -52,14 +70,25 @@ bool isOneOf(const std::string& answer, std::string_view accepted) {
     return answer.size() == 1 && accepted.find(answer[0]) != std::string_view::npos;
 }
 
+// The answers as the question lists them, each an on-screen key, then
+// ENTER to accept the one typed.
+Targets firstMoverTargets(std::string_view answers) {
+    std::vector<ScreenKey> keys;
+    for (const char answer : answers) keys.push_back(characterScreenKey(answer));
+    keys.push_back(enterScreenKey());
+    keys.push_back(escapeScreenKey());
+    return keysOnly(std::move(keys));
+}
+
 // Asks until an answer is accepted: one of `player2First` or `player1First`,
 // or "A" for a random draw. Refused answers beep and are blanked. False on Esc.
-bool askFirstMover(Session& session, int row, std::string_view question, std::string_view player2First,
-                   std::string_view player1First) {
+bool askFirstMover(Session& session, int row, std::string_view question, std::string_view answers,
+                   std::string_view player2First, std::string_view player1First) {
     Machine& machine = session.machine;
     for (;;) {
         machine.locateCursor(row, 20);
         machine.printText(question, false);
+        machine.setTargets(firstMoverTargets(answers));
         const TextEntry entry = enterText(machine, 1);
         if (!entry.text) return false;
         const std::string& answer = *entry.text;
@@ -86,7 +115,7 @@ bool onePlayerDialogue(Session& session) {
     forgetComputerName(settings.playerName[1]);
     settings.playerName[2] = computerName;
     return askName(session.machine, 10, "NOME DO JOGADOR ", settings.playerName[1]) &&
-           askFirstMover(session, 13, "QUEM COMECA PRIMEIRO (C/J/A)?", "Cc", "Jj");
+           askFirstMover(session, 13, "QUEM COMECA PRIMEIRO (C/J/A)?", "CJA", "Cc", "Jj");
 }
 
 bool twoPlayerDialogue(Session& session) {
@@ -95,7 +124,7 @@ bool twoPlayerDialogue(Session& session) {
     if (!askName(session.machine, 10, "NOME DO JOGADOR 1 ", settings.playerName[1])) return false;
     forgetComputerName(settings.playerName[2]);
     return askName(session.machine, 12, "NOME DO JOGADOR 2 ", settings.playerName[2]) &&
-           askFirstMover(session, 14, "QUEM COMECA PRIMEIRO (1/2/A)?", "2", "1");
+           askFirstMover(session, 14, "QUEM COMECA PRIMEIRO (1/2/A)?", "12A", "2", "1");
 }
 
 // Space moves the frame to the next box, Return plays, Esc leaves.
@@ -116,13 +145,14 @@ Screen levelScreen(Session& session) {
     for (;;) {
         machine.setPixel(64 * level + 93, 86);
         machine.drawMacro(levelFrame);
+        machine.setTargets(levelTargets(level));
         const char code = key::code(machine.waitKey());
         if (code == key::enter) return Screen::game;
         if (code == key::escape) return Screen::menu;
         if (code == key::space) {
             machine.resetPixel(64 * level + 93, 86);
             machine.drawMacro(levelFrame);
-            level = (level + 1) % 3;
+            level = (level + 1) % levels;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "screens/any_key.hpp"
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
 #include "sound/music.hpp"
@@ -88,6 +89,7 @@ bool animationStep(Session& session, double x) {
 
 void runTitle(Session& session) {
     drawTitleScreen(session);
+    offerAnyKey(session.machine);
     for (;;) {
         for (int x = 65; x <= 550; x += 5) {
             if (animationStep(session, x)) return;

@@ -11,8 +11,8 @@
 
 #include "fuzz/check.hpp"
 #include "platform/codepage/codepage.hpp"
-#include "platform/script/script.hpp"
 #include "platform/keyboard/typed_text.hpp"
+#include "platform/script/script.hpp"
 
 namespace {
 
@@ -59,6 +59,13 @@ void readScript(std::string_view script) {
                     break;
                 case ScriptCommand::Kind::shot:
                     FUZZ_CHECK(!command.file.empty() && command.file.back() != ' ', "a shot names a file");
+                    break;
+                case ScriptCommand::Kind::tap:
+                    FUZZ_CHECK(command.x >= 0 && command.x < 640 && command.y >= 0 && command.y < 200,
+                               "a tap on a pixel of the screen");
+                    break;
+                case ScriptCommand::Kind::press:
+                    FUZZ_CHECK(!command.label.empty() && command.label.back() != ' ', "a press names a key");
                     break;
                 case ScriptCommand::Kind::text: break;
             }

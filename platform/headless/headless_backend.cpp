@@ -113,6 +113,8 @@ void HeadlessBackend::runDue(Machine& machine, ProgramTime now) {
             case ScriptCommand::Kind::keys:
                 for (const auto& key : command.keys) machine.typeKey(key);
                 break;
+            case ScriptCommand::Kind::tap: machine.typeKeys(machine.touch().keysAt(command.x, command.y)); break;
+            case ScriptCommand::Kind::press: machine.typeKeys(machine.touch().pressKey(command.label)); break;
             case ScriptCommand::Kind::wait:
                 // From the previous deadline, not from `now`, which may lie an
                 // operation past it: the overshoots would add up.

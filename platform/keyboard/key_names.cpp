@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/codepage/codepage.hpp"
 #include "platform/keyboard/keyboard.hpp"
 
 namespace quatro {
@@ -39,6 +40,17 @@ const NamedKey* findNamedKey(std::string_view name) {
     const auto& keys = namedKeys();
     const auto found = std::find_if(keys.begin(), keys.end(), [&](const NamedKey& k) { return k.name == name; });
     return found == keys.end() ? nullptr : &*found;
+}
+
+const NamedKey* findNamedKeyFor(const std::string& key) {
+    const auto& keys = namedKeys();
+    const auto found = std::find_if(keys.begin(), keys.end(), [&](const NamedKey& k) { return k.key == key; });
+    return found == keys.end() ? nullptr : &*found;
+}
+
+std::string keyName(const std::string& key) {
+    const NamedKey* named = findNamedKeyFor(key);
+    return named != nullptr ? std::string(named->name) : cp860ToUtf8(key);
 }
 
 }  // namespace quatro

@@ -18,5 +18,10 @@ struct NamedKey {
 const std::vector<NamedKey>& namedKeys();
 // The key of that script name, or nullptr.
 const NamedKey* findNamedKey(std::string_view name);
+// The named key that is that key, or nullptr.
+const NamedKey* findNamedKeyFor(const std::string& key);
+// The key's name in scripts without braces ("Return", "Esc"), or for any
+// other key its character in UTF-8 ("1", "C").
+std::string keyName(const std::string& key);
 
 }  // namespace quatro

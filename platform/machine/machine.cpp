@@ -30,8 +30,17 @@ Machine::Machine(Backend& backend, Options options)
 
 // --- display
 
-void Machine::setScreenMode(int mode) { display_.setScreenMode(mode); }
-void Machine::clearScreen() { display_.clearScreen(); }
+// The targets lay on the picture that goes.
+void Machine::setScreenMode(int mode) {
+    display_.setScreenMode(mode);
+    touch_.clear();
+}
+
+void Machine::clearScreen() {
+    display_.clearScreen();
+    touch_.clear();
+}
+
 void Machine::locateCursor(int row, int column) { display_.locateCursor(row, column); }
 void Machine::printText(std::string_view text, bool lineEnd) { display_.printText(text, lineEnd); }
 void Machine::printNumber(double value, bool lineEnd) { display_.printNumber(value, lineEnd); }
@@ -130,10 +139,24 @@ std::string Machine::waitKey() {
 }
 
 bool Machine::typeKey(std::string key) {
+    touch_.keyTyped();
     if (keyboard_.type(std::move(key))) return true;
     // The beep sounds over whatever plays; the game does not wait for it.
     speaker_.beep(now_);
     return false;
+}
+
+// --- touch and pad
+
+void Machine::setTargets(Targets targets) {
+    touch_.setTargets(std::move(targets));
+    // Keys still wait: the screen reads them first, and may change before a tap could match it.
+    if (!keyboard_.empty()) touch_.keyTyped();
+}
+
+std::vector<std::string> Machine::typeKeys(std::vector<std::string> keys) {
+    std::erase_if(keys, [this](const std::string& key) { return !typeKey(key); });
+    return keys;
 }
 
 // --- speaker

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/clock/program_time.hpp"
@@ -13,6 +14,7 @@
 #include "platform/machine/backend.hpp"
 #include "platform/random/random.hpp"
 #include "platform/speaker/speaker.hpp"
+#include "platform/touch/touch.hpp"
 
 namespace quatro {
 
@@ -57,6 +59,12 @@ public:
     std::string pollKey();  // "" when no key is waiting; never waits
     std::string waitKey();  // waits for one key
 
+    // --- touch and pad
+    // What the screen at hand takes, offered to a finger or a pad until the
+    // screen is cleared or its mode set. A screen sets them again before it
+    // waits once more after a key: until then its places take no tap.
+    void setTargets(Targets targets);
+
     // --- speaker
     void playMusic(std::string_view macro);
     int queuedNotes() const;
@@ -76,12 +84,16 @@ public:
     Display& display() { return display_; }
     const Display& display() const { return display_; }
     Keyboard& keyboard() { return keyboard_; }
+    Touch& touch() { return touch_; }
+    const Touch& touch() const { return touch_; }
     Speaker& speaker() { return speaker_; }
     const Speaker& speaker() const { return speaker_; }
     ProgramTime now() const { return now_; }
     // A key from the backend; a full buffer drops it with a short beep.
     // Returns whether the key reached the buffer.
     bool typeKey(std::string key);
+    // Keys one after another, as typeKey does; returns those that reached the buffer.
+    std::vector<std::string> typeKeys(std::vector<std::string> keys);
 
 private:
     std::filesystem::path findPicture(std::string_view name) const;
@@ -104,6 +116,7 @@ private:
     Options options_;
     Display display_;
     Keyboard keyboard_;
+    Touch touch_;
     Speaker speaker_;
     RandomGenerator random_;
     ProgramTime now_ = 0;

@@ -114,6 +114,11 @@ void Pacer::handOver(Machine& machine, ProgramTime reached) {
             if (std::string* key = std::get_if<std::string>(&arrival)) {
                 // A key dropped by a full buffer never reached the game.
                 if (machine.typeKey(*key)) typed.push_back(std::move(*key));
+            } else if (const TouchInput* input = std::get_if<TouchInput>(&arrival)) {
+                // Recorded as the keys it typed, which replay without the targets.
+                for (std::string& touched : machine.typeKeys(machine.touch().keysFor(*input))) {
+                    typed.push_back(std::move(touched));
+                }
             } else {
                 told();
                 host_.takeScreenshot(machine.display(), reached);

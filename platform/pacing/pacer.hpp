@@ -13,8 +13,10 @@ namespace quatro {
 // A screenshot asked for by the person: taken, like a key, at the point of
 // the game where the keys around it reach it.
 struct Screenshot {};
-// What has come from the person and not yet reached the game.
-using Arrival = std::variant<std::string, Screenshot>;
+// What has come from the person and not yet reached the game: a key, a
+// screenshot, or a finger or a pad, whose keys are those the screen offers
+// when it is handed over.
+using Arrival = std::variant<std::string, Screenshot, TouchInput>;
 
 // What a backend in step with real time (the window, the page) does on its
 // host; the pacer decides when.
@@ -80,6 +82,7 @@ public:
 
     void arrive(std::string key) { arrivals_.emplace_back(std::move(key)); }
     void arrive(Screenshot) { arrivals_.emplace_back(Screenshot{}); }
+    void arrive(TouchInput input) { arrivals_.emplace_back(std::move(input)); }
     const ClockAnchor& clock() const { return anchor_; }
     void observe(Observer* observer) { observer_ = observer; }
 

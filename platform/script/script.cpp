@@ -1,6 +1,7 @@
 #include "platform/script/script.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -55,9 +56,7 @@ constexpr double longestWait = 86400;
 constexpr ProgramTime longestScript = std::numeric_limits<ProgramTime>::max() / 2;
 
 std::string writtenKey(const std::string& key) {
-    for (const NamedKey& named : namedKeys()) {
-        if (named.key == key) return "{" + std::string(named.name) + "}";
-    }
+    if (const NamedKey* named = findNamedKeyFor(key)) return "{" + std::string(named->name) + "}";
     if (key == "{") return "{{";
     const auto code = static_cast<unsigned char>(key::code(key));
     if (key.size() != 1 || code < 0x20 || code == 0x7F) throw std::invalid_argument("a key no script line can hold");
@@ -86,6 +85,27 @@ ProgramTime parseSeconds(std::string_view text, int line) {
     return fromSeconds(*seconds);
 }
 
+// A whole number from 0 to below `limit`.
+std::optional<int> parseCoordinate(std::string_view text, int limit) {
+    const std::optional<double> value = parseNumber(text);
+    if (!value || *value < 0 || *value >= limit || *value != std::floor(*value)) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+// Both widths of the screen are taken, so that a script reads without the game.
+constexpr int widestScreen = 640;
+constexpr int screenHeight = 200;
+
+void parseTap(std::string_view argument, ScriptCommand& command, int line) {
+    const std::size_t space = argument.find(' ');
+    const auto x = parseCoordinate(argument.substr(0, space), widestScreen);
+    const auto y =
+        space == std::string_view::npos ? std::nullopt : parseCoordinate(argument.substr(space + 1), screenHeight);
+    if (!x || !y) throw ScriptError(line, "tap needs X from 0 to 639 and Y from 0 to 199");
+    command.x = *x;
+    command.y = *y;
+}
+
 ScriptCommand parseLine(std::string_view text, int line) {
     const std::size_t space = text.find(' ');
     const std::string_view word = text.substr(0, space);
@@ -105,6 +125,13 @@ ScriptCommand parseLine(std::string_view text, int line) {
         }
         command.kind = ScriptCommand::Kind::shot;
         command.file = std::string(argument);
+    } else if (word == "tap") {
+        command.kind = ScriptCommand::Kind::tap;
+        parseTap(argument, command, line);
+    } else if (word == "press") {
+        if (argument.empty()) throw ScriptError(line, "press needs the label of an on-screen key");
+        command.kind = ScriptCommand::Kind::press;
+        command.label = std::string(argument);
     } else if (word == "text") {
         if (space != std::string_view::npos) throw ScriptError(line, "text takes nothing after it");
         command.kind = ScriptCommand::Kind::text;
@@ -128,6 +155,8 @@ std::string scriptLine(const ScriptCommand& command) {
         }
         case ScriptCommand::Kind::wait: return "wait " + writtenSeconds(command.duration);
         case ScriptCommand::Kind::shot: return "shot " + command.file;
+        case ScriptCommand::Kind::tap: return "tap " + std::to_string(command.x) + " " + std::to_string(command.y);
+        case ScriptCommand::Kind::press: return "press " + command.label;
         case ScriptCommand::Kind::text: break;
     }
     return "text";

@@ -16,15 +16,20 @@ namespace quatro {
 //   wait SECONDS   let the program run that long on its own clock (at most a day)
 //   shot FILE      write the screen to a PNG file
 //   text           print the screen's text grid
+//   tap X Y        a finger on the screen's pixel (X, Y): the keys the screen offers there
+//   press LABEL    the on-screen key of that label, if the screen offers one
 // Blank lines and lines starting with "#" are skipped; blanks at either end
 // of a line, CRLF line ends and a UTF-8 byte-order mark at the start are
 // accepted. The waits add up to at most about 146 years.
 struct ScriptCommand {
-    enum class Kind { keys, wait, shot, text };
+    enum class Kind { keys, wait, shot, text, tap, press };
     Kind kind = Kind::text;
     std::vector<std::string> keys;  // keys
     ProgramTime duration = 0;       // wait
     std::string file;               // shot
+    int x = 0;                      // tap, from 0 to 639
+    int y = 0;                      // tap, from 0 to 199
+    std::string label;              // press
 };
 
 // A whole script: its start time, if it sets one, and the commands that run.

@@ -40,6 +40,19 @@ std::vector<std::string> keysForText(const SDL_TextInputEvent& text) {
     return keys;
 }
 
+std::optional<PadButton> padButtonFor(Uint8 controllerButton) {
+    switch (controllerButton) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::right;
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::a;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::b;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::start;
+        default: return std::nullopt;
+    }
+}
+
 WindowCommand windowCommand(const SDL_KeyboardEvent& press) {
     const SDL_Keycode code = press.keysym.sym;
     if (code == SDLK_F11 || (code == SDLK_RETURN && (press.keysym.mod & KMOD_ALT)))

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include "platform/touch/touch.hpp"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +24,9 @@ std::string keyForKeyPress(SDL_Keycode keycode);
 
 // The keys that the characters of a text event give, through the code page.
 std::vector<std::string> keysForText(const SDL_TextInputEvent& text);
+
+// The pad's button that a game controller's button is, if the game uses it.
+std::optional<PadButton> padButtonFor(Uint8 controllerButton);
 
 // What a key press asks of the window rather than of the game: F11 and
 // Alt+Enter full screen, F12 a screenshot, Ctrl+M the sound off and on,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/clock/clock_anchor.hpp"
+#include "platform/display/font.hpp"
 #include "platform/display/palette.hpp"
 #include "platform/sdl/window_manager.hpp"
 
@@ -57,6 +58,31 @@ SDL_Rect pictureRect(int windowWidth, int windowHeight) {
     picture.x = (windowWidth - picture.w) / 2;
     picture.y = (windowHeight - picture.h) / 2;
     return picture;
+}
+
+WindowLayout layOutWindow(int windowWidth, int windowHeight, std::size_t keyCount) {
+    WindowLayout layout;
+    if (keyCount == 0) {
+        layout.picture = pictureRect(windowWidth, windowHeight);
+        return layout;
+    }
+    // Room for six keys a band, each a slot with an eighth of it clear around the key.
+    constexpr int slots = 6;
+    const int count = static_cast<int>(keyCount);
+    const bool beside = windowWidth * 3 > windowHeight * 4;
+    const int length = beside ? windowHeight : windowWidth;
+    const int band = (beside ? windowWidth : windowHeight) / 5;
+    layout.picture =
+        pictureRect(beside ? windowWidth - band : windowWidth, beside ? windowHeight : windowHeight - band);
+    const int slot = length / std::max(slots, count);
+    const int first = (length - slot * count) / 2;
+    const int across = (beside ? windowWidth : windowHeight) - band + band / 8;
+    for (int i = 0; i < count; ++i) {
+        const int along = first + i * slot + slot / 8;
+        layout.keys.push_back(beside ? SDL_Rect{across, along, band * 3 / 4, slot * 3 / 4}
+                                     : SDL_Rect{along, across, slot * 3 / 4, band * 3 / 4});
+    }
+    return layout;
 }
 
 ScaleAxis::ScaleAxis(int screenSize, int pictureSize) : screenSize_(screenSize) {
@@ -206,6 +232,7 @@ SDL_Rect Video::present(Display& display) {
     if (whole) {
         layOut(surface, display.width());
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the bars
+        drawKeys(target);
     }
     const auto [left, right] = columns_.reach(whole ? 0 : changed.left, whole ? display.width() : changed.right);
     const auto [top, bottom] = rows_.reach(whole ? 0 : changed.top, whole ? Display::height : changed.bottom);
@@ -219,6 +246,14 @@ SDL_Rect Video::present(Display& display) {
     return sent;
 }
 
+std::optional<std::pair<int, int>> Video::screenPixelAt(double x, double y) const {
+    if (picture_.w <= 0 || picture_.h <= 0) return std::nullopt;
+    const double column = (x * laidOutWidth_ - picture_.x) / picture_.w;
+    const double row = (y * laidOutHeight_ - picture_.y) / picture_.h;
+    if (column < 0 || column >= 1 || row < 0 || row >= 1) return std::nullopt;
+    return std::pair{static_cast<int>(column * columns_.screenSize()), static_cast<int>(row * rows_.screenSize())};
+}
+
 SDL_Surface* Video::canvas(SDL_Surface* window) {
     if (eightBitChannels(*window->format)) return window;
     if (!converted_ || converted_->w != window->w || converted_->h != window->h) {
@@ -227,12 +262,68 @@ SDL_Surface* Video::canvas(SDL_Surface* window) {
     return converted_ ? converted_.get() : window;
 }
 
+void Video::showKeys(KeyPanel keys) {
+    if (keys == keys_) return;
+    keys_ = std::move(keys);
+    stale_ = true;
+}
+
+std::optional<std::string> Video::keyAt(double x, double y) const {
+    const SDL_Point point{static_cast<int>(x * laidOutWidth_), static_cast<int>(y * laidOutHeight_)};
+    for (std::size_t i = 0; i < keyRects_.size() && i < keys_.labels.size(); ++i) {
+        if (SDL_PointInRect(&point, &keyRects_[i])) return keys_.labels[i];
+    }
+    return std::nullopt;
+}
+
 void Video::layOut(const SDL_Surface* window, int screenWidth) {
-    picture_ = pictureRect(window->w, window->h);
+    WindowLayout layout = layOutWindow(window->w, window->h, keys_.labels.size());
+    picture_ = layout.picture;
+    keyRects_ = std::move(layout.keys);
     columns_ = ScaleAxis(screenWidth, picture_.w);
     rows_ = ScaleAxis(Display::height, picture_.h);
     laidOutWidth_ = window->w;
     laidOutHeight_ = window->h;
+}
+
+// Each key a frame in the picture's cyan round its label in the game's font,
+// all labels as large as the longest fits; the highlighted key filled, its
+// label dark.
+void Video::drawKeys(SDL_Surface* canvas) const {
+    const Rgb cyan = screenColour(1, 1);
+    const Rgb white = screenColour(1, 3);
+    const Uint32 frame = SDL_MapRGB(canvas->format, cyan.red, cyan.green, cyan.blue);
+    const Uint32 black = SDL_MapRGB(canvas->format, 0, 0, 0);
+    const Uint32 light = SDL_MapRGB(canvas->format, white.red, white.green, white.blue);
+    std::size_t longest = 1;
+    for (const std::string& label : keys_.labels) longest = std::max(longest, label.size());
+    for (std::size_t i = 0; i < keyRects_.size() && i < keys_.labels.size(); ++i) {
+        const SDL_Rect& key = keyRects_[i];
+        const std::string& label = keys_.labels[i];
+        const bool lit = keys_.highlighted == i;
+        const int edge = std::max(1, std::min(key.w, key.h) / 16);
+        SDL_FillRect(canvas, &key, frame);
+        if (!lit) {
+            const SDL_Rect inside{key.x + edge, key.y + edge, key.w - 2 * edge, key.h - 2 * edge};
+            SDL_FillRect(canvas, &inside, black);
+        }
+        const int across = static_cast<int>(label.size()) * font::cellSize;
+        const int widest = static_cast<int>(longest) * font::cellSize;
+        const int scale = std::max(1, std::min((key.w - 4 * edge) / widest, key.h / 2 / font::cellSize));
+        const int left = key.x + (key.w - across * scale) / 2;
+        const int top = key.y + (key.h - font::cellSize * scale) / 2;
+        for (std::size_t c = 0; c < label.size(); ++c) {
+            const font::Glyph& glyph = font::glyph(static_cast<unsigned char>(label[c]));
+            for (int row = 0; row < font::cellSize; ++row) {
+                for (int bit = 0; bit < font::cellSize; ++bit) {
+                    if ((glyph[static_cast<std::size_t>(row)] & (0x80 >> bit)) == 0) continue;
+                    const SDL_Rect dot{left + (static_cast<int>(c) * font::cellSize + bit) * scale, top + row * scale,
+                                       scale, scale};
+                    SDL_FillRect(canvas, &dot, lit ? black : light);
+                }
+            }
+        }
+    }
 }
 
 // Each pixel of the area from the screen pixels its taps name, so that a

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock/program_time.hpp"
@@ -33,6 +34,24 @@ void drawWithoutGraphicsProcessor();
 // The part of a window of that size that shows the screen: the largest 4:3
 // rectangle, centred, the rest black.
 SDL_Rect pictureRect(int windowWidth, int windowHeight);
+
+// Where the picture and the on-screen keys lie in a window of that size: with
+// keys, a band for them is kept beside the picture in a window wider than
+// 4:3 and under it in one narrower, and the picture is the largest 4:3
+// rectangle in the rest, centred there; without, pictureRect.
+struct WindowLayout {
+    SDL_Rect picture{};
+    std::vector<SDL_Rect> keys;
+};
+WindowLayout layOutWindow(int windowWidth, int windowHeight, std::size_t keyCount);
+
+// The on-screen keys to draw beside the picture: their labels (code page
+// 860) and the one highlighted.
+struct KeyPanel {
+    std::vector<std::string> labels;
+    std::optional<std::size_t> highlighted;
+    bool operator==(const KeyPanel&) const = default;
+};
 
 // How one axis of the screen spreads over the picture, sharp bilinear: as if
 // scaled up by a whole multiple with nearest neighbour first, then linearly
@@ -108,6 +127,15 @@ public:
     // returns the part of the window sent.
     SDL_Rect present(Display& display);
     SDL_Window* window() const { return window_.get(); }
+    // The screen's pixel under the point at fractions (x, y) of the window's
+    // width and height (0 to 1), as last presented; none off the picture.
+    std::optional<std::pair<int, int>> screenPixelAt(double x, double y) const;
+    // Draws these on-screen keys beside the picture from the next present on
+    // (none: the picture has the whole window).
+    void showKeys(KeyPanel keys);
+    // The label of the on-screen key under the point at fractions (x, y) of
+    // the window, as last presented.
+    std::optional<std::string> keyAt(double x, double y) const;
 
 private:
     struct Deleter {
@@ -124,6 +152,7 @@ private:
     SDL_Surface* canvas(SDL_Surface* window);
     void layOut(const SDL_Surface* window, int screenWidth);
     void draw(SDL_Surface* canvas, const Display& display, const PixelRect& area) const;
+    void drawKeys(SDL_Surface* canvas) const;
 
     Pointer<SDL_Window> window_;
     WindowSize opened_;
@@ -134,6 +163,8 @@ private:
     SDL_Rect windowed_{};
     Pointer<SDL_Surface> converted_;  // only for windows whose pixels are not 8 bits a channel
     SDL_Rect picture_{};
+    KeyPanel keys_;
+    std::vector<SDL_Rect> keyRects_;  // where keys_ are drawn
     ScaleAxis columns_;
     ScaleAxis rows_;
     int laidOutWidth_ = 0;

@@ -133,6 +133,23 @@ void WindowBackend::handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
+        case SDL_FINGERDOWN:
+            touchUsed_ = true;
+            tapAt(event.tfinger.x, event.tfinger.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // A finger's press comes as a finger's too.
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+                int width = 0;
+                int height = 0;
+                SDL_GetWindowSize(video_.window(), &width, &height);
+                if (width > 0 && height > 0)
+                    tapAt(static_cast<double>(event.button.x) / width, static_cast<double>(event.button.y) / height);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN: handleController(event); break;
         case SDL_TEXTINPUT:
             // X11 gives Ctrl+Minus its "-" (and Ctrl+Plus its "+" or "=").
             if (std::exchange(volumeKeyPressed_, false) && isVolumeKeyText(event.text.text)) break;
@@ -164,6 +181,39 @@ void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
         case WindowCommand::volumeDown: pressSoundKey(SoundKey::volumeDown); break;
         case WindowCommand::volumeUp: pressSoundKey(SoundKey::volumeUp); break;
         case WindowCommand::none: break;
+    }
+}
+
+void WindowBackend::tapAt(double x, double y) {
+    TouchInput tap;
+    if (auto label = video_.keyAt(x, y)) {
+        tap.kind = TouchInput::Kind::press;
+        tap.label = std::move(*label);
+    } else if (const auto pixel = video_.screenPixelAt(x, y)) {
+        tap.x = pixel->first;
+        tap.y = pixel->second;
+    } else {
+        return;
+    }
+    pacer_.arrive(std::move(tap));
+}
+
+// Controllers plugged in before the window opened come as added too.
+void WindowBackend::handleController(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+            controllers_.emplace_back(controller);
+        }
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        std::erase_if(controllers_, [&](const auto& controller) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get())) == event.cdevice.which;
+        });
+    } else if (const auto button = padButtonFor(event.cbutton.button)) {
+        touchUsed_ = true;
+        TouchInput press;
+        press.kind = TouchInput::Kind::pad;
+        press.button = *button;
+        pacer_.arrive(std::move(press));
     }
 }
 
@@ -209,6 +259,13 @@ void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
 // The audio device feeds itself; what it may still play is kept. Held, it
 // goes on here, once the pacer has anchored the clock where it held.
 void WindowBackend::keepUp(Machine& machine, bool presentNow) {
+    const Touch& touch = machine.touch();
+    if (touchUsed_ && touch.changeCount() != shownTargets_) {
+        KeyPanel keys{{}, touch.highlighted()};
+        for (const ScreenKey& key : touch.targets().keys) keys.labels.push_back(key.label);
+        video_.showKeys(std::move(keys));
+        shownTargets_ = touch.changeCount();
+    }
     if (audio_ != nullptr) audio_->hold(false);
     if (video_.presentIfDue(machine.display(), presentNow)) {
         machine.speaker().forget(clock().programFor(now()) - speakerMemory);
@@ -250,6 +307,8 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         return 1;
     }
     SdlSession session;
+    // Gamepads are welcome, not needed.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (showsNothing(SDL_GetCurrentVideoDriver()) && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         std::cerr << "quatro: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)\n";
         return 1;

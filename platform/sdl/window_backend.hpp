@@ -77,6 +77,18 @@ private:
     void pressSoundKey(SoundKey key);
     // The window's size out of full screen, once it has stopped changing (or `now`).
     void keepSize(bool now);
+    // A finger or a click at fractions (x, y) of the window.
+    void tapAt(double x, double y);
+    void handleController(const SDL_Event& event);
+
+    struct ControllerCloser {
+        void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+    };
+    // The on-screen keys are drawn once a finger or a pad has been used.
+    bool touchUsed_ = false;
+    std::optional<std::uint64_t> shownTargets_;
+    // The game controllers plugged in, opened as they come.
+    std::vector<std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
 
     std::optional<SettingsFile> settingsFile_;
     Settings keptAtStart_;

@@ -15,12 +15,14 @@
 #include "platform/codepage/codepage.hpp"
 #include "platform/display/display.hpp"
 #include "platform/display/palette.hpp"
+#include "platform/keyboard/key_names.hpp"
 #include "platform/keyboard/typed_text.hpp"
 #include "platform/machine/backend.hpp"
 #include "platform/numbers/number_text.hpp"
 #include "platform/pacing/pacer.hpp"
 #include "platform/settings/settings.hpp"
 #include "platform/speaker/volume.hpp"
+#include "platform/touch/touch.hpp"
 #include "platform/web/browser_keys.hpp"
 #include "platform/web/sound_queue.hpp"
 
@@ -35,15 +37,25 @@ EM_JS(void, pageShowScreen, (const std::uint8_t* rgba, int width, int height),
       { quatroPage.showScreen(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 // Tells the page the browser's keys that are named keys, one a line.
 EM_JS(void, pageNameKeys, (const char* keys), { quatroPage.nameKeys(UTF8ToString(keys)); });
-// The next key into `buffer` as "k" and a named key's browser `key`, "t"
+// The next input into `buffer`: "k" and a named key's browser `key`, "t"
 // and a typed character, "c" and the page's command ("mute", "volume-down",
 // "volume-up", "fullscreen-on", "fullscreen-off"), "h" and how many
-// milliseconds ago the page was hidden, or "v" when it is shown again; 0
-// when none is waiting.
+// milliseconds ago the page was hidden, "v" when it is shown again, "p" and
+// a tap's "X Y" in the screen's pixels, "b" and the label of an on-screen
+// key, or "g" and a pad's button; 0 when none is waiting.
 EM_JS(int, pageTakeKey, (char* buffer, int size), {
     const key = quatroPage.takeKey();
     return key === undefined ? 0 : stringToUTF8(key, buffer, size);
 });
+// The screen's on-screen keys, one by one, then the pad's highlight (-1 for
+// none) and whether a name is typed (the device's own keyboard is wanted).
+EM_JS(void, pageClearKeys, (), { quatroPage.clearKeys(); });
+EM_JS(void, pageAddKey, (const char* label, const char* name),
+      { quatroPage.addKey(UTF8ToString(label), UTF8ToString(name)); });
+EM_JS(void, pageShowKeys, (int highlight, int text), { quatroPage.showKeys(highlight, text !== 0); });
+// What the canvas shows, for assistive technology; empty while the game shows.
+EM_JS(void, pageSayNotice, (const char* text), { quatroPage.sayNotice(UTF8ToString(text)); });
+EM_JS(int, pageTouchPossible, (), { return quatroPage.touchPossible() ? 1 : 0; });
 // The first key or click starts the game, and full screen with it if `fullScreen`.
 EM_JS(void, pageAwaitStart, (int fullScreen), { quatroPage.awaitStart(fullScreen !== 0); });
 // The settings the browser keeps for the site: their length in UTF-8, or -1
@@ -83,6 +95,39 @@ constexpr ProgramTime wakeInterval = milliseconds(20);
 
 void yieldToPage(ProgramTime duration) {
     pageSleep(static_cast<double>(std::max<ProgramTime>(0, duration) / milliseconds(1)));
+}
+
+// The on-screen keys of the screen at hand, each with its key's name in
+// scripts, and the pad's highlight.
+void showKeys(const Touch& touch) {
+    pageClearKeys();
+    for (const ScreenKey& key : touch.targets().keys) pageAddKey(key.label.c_str(), keyName(key.key).c_str());
+    const auto highlighted = touch.highlighted();
+    pageShowKeys(highlighted ? static_cast<int>(*highlighted) : -1, touch.targets().takesText ? 1 : 0);
+}
+
+// What the page sent for a finger or a pad: "p" a tap, "b" an on-screen key, "g" a pad's button.
+std::optional<TouchInput> touchInput(char kind, std::string_view text) {
+    TouchInput input;
+    if (kind == 'p') {
+        const std::size_t space = text.find(' ');
+        const auto x = parseNumber(text.substr(0, space));
+        const auto y = space == std::string_view::npos ? std::nullopt : parseNumber(text.substr(space + 1));
+        if (!x || !y) return std::nullopt;
+        input.x = static_cast<int>(*x);
+        input.y = static_cast<int>(*y);
+        return input;
+    }
+    if (kind == 'b') {
+        input.kind = TouchInput::Kind::press;
+        input.label = std::string(text);
+        return input;
+    }
+    const auto button = padButtonNamed(text);
+    if (kind != 'g' || !button) return std::nullopt;
+    input.kind = TouchInput::Kind::pad;
+    input.button = *button;
+    return input;
 }
 
 // The screen on the canvas, in the window's colours.
@@ -132,6 +177,8 @@ public:
     // At once (`now`) when the game has nothing more to show until a key.
     void present(const Display& display, bool now);
     bool shows(const Display& display) const { return shownChange_ == display.changeCount(); }
+    // The screen's on-screen keys, when they have changed.
+    void showTargets(const Touch& touch);
     // Gives the page its turn for `duration`, then takes in its keys.
     void yieldFor(ProgramTime duration);
 
@@ -151,6 +198,7 @@ private:
     Volume volume_;
     Canvas canvas_;
     std::optional<std::uint64_t> shownChange_;
+    std::optional<std::uint64_t> shownTargets_;
     ProgramTime lastShown_ = 0;  // host time
     ProgramTime lastSlept_ = hostNow();
     std::optional<SoundQueue> sound_;
@@ -182,7 +230,9 @@ void WebBackend::pump() {
                 pagePlaySound(0);
                 break;
             case 'v': pacer_.show(); break;
-            default: break;
+            default:
+                if (auto input = touchInput(buffer[0], key)) pacer_.arrive(std::move(*input));
+                break;
         }
     }
 }
@@ -211,6 +261,7 @@ void WebBackend::keepUp(Machine& machine, bool presentNow) {
     // However busy the program, the page has its turn once a frame.
     if (hostNow() - lastSlept_ >= frameInterval) yieldFor(0);
     present(machine.display(), presentNow);
+    showTargets(machine.touch());
     if (!sound_) return;
     const ProgramTime programNow = pacer_.clock().programFor(hostNow());
     const bool play = sound_->shouldPlay(machine.speaker(), programNow);
@@ -230,6 +281,12 @@ void WebBackend::keepUp(Machine& machine, bool presentNow) {
 // Until the sound has been queued to its end, and its fading with it.
 ProgramTime WebBackend::idleSleep(const Machine& machine, ProgramTime from) const {
     return sound_ && machine.speaker().scheduledUntil() + SoundQueue::delay > from ? wakeInterval : idleWake;
+}
+
+void WebBackend::showTargets(const Touch& touch) {
+    if (touch.changeCount() == shownTargets_) return;
+    showKeys(touch);
+    shownTargets_ = touch.changeCount();
 }
 
 void WebBackend::present(const Display& display, bool now) {
@@ -277,6 +334,7 @@ private:
         while (!holdAt_) {
             page_.yieldFor(milliseconds(5));
             page_.present(machine.display(), false);
+            page_.showTargets(machine.touch());
             if (!told && page_.shows(machine.display())) {
                 pageTestHeld(toSeconds(at));
                 told = true;
@@ -305,7 +363,12 @@ void showNotice(const std::vector<std::string>& lines) {
         display.printText(text, false);
     }
     Canvas().show(display);
+    std::string said;
+    for (const std::string& line : lines) said += (said.empty() ? "" : " ") + line;
+    pageSayNotice(said.c_str());
 }
+
+bool touchPossible() { return pageTouchPossible() != 0; }
 
 void waitForStart() {
     std::string keys;
@@ -316,19 +379,22 @@ void waitForStart() {
 }
 
 int runWeb(const Machine::Options& options, bool paced, bool speakerFilter, const std::function<void(Machine&)>& game) {
+    pageSayNotice("");
     WebBackend backend(paced, pageSampleRate(), speakerFilter);
     TestHolds holds(backend);
     if (pageUnderTest()) backend.observe(&holds);
     Machine machine(backend, options);
+    int status = 0;
     try {
         game(machine);
     } catch (const ProgramExit& exit) {
-        return exit.status;
+        status = exit.status;
     } catch (const std::runtime_error& error) {
         showNotice({"QUATRO EM LINHA", error.what()});
-        return 1;
+        status = 1;
     }
-    return 0;
+    showKeys(Touch{});  // the game is over: none of its keys is left to press
+    return status;
 }
 
 }  // namespace quatro

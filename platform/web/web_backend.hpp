@@ -9,12 +9,16 @@
 namespace quatro {
 
 // The game in a browser page (page.html): the screen on its canvas, keys
-// from its text field and key events, the speaker through its audio context.
+// from its text field and key events, the screen's targets as on-screen keys
+// beside it, taps on it and gamepads, the speaker through its audio context.
 
 // Paragraphs of text (UTF-8) centred on the canvas in the game's font, each
 // broken into rows at its spaces (see noticeRows): the page's own screens
 // around the game.
 void showNotice(const std::vector<std::string>& lines);
+
+// Whether the device has a touch screen, so that the page may be played by touch.
+bool touchPossible();
 
 // Sleeps until the first key or click, which the page keeps for itself: it
 // lets the page sound, and no game sees it.

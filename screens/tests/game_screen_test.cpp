@@ -185,6 +185,59 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"Esc", {spaceKey, spaceKey, escapeKey}, std::nullopt, 3}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A tap over a column, wherever the cursor stands, anywhere from under the
+// message line to the bottom edge, chooses that column with the game's own keys.
+TEST_F(GameScreenTest, ATapOverAColumnBringsTheCursorThereAndDrops) {
+    screen.showGameScreen();
+    for (int from = 1; from <= 7; ++from) {
+        for (int column = 1; column <= 7; ++column) {
+            for (auto [x, y] : {std::pair{20 * column + 143, 24}, {20 * column + 162, 199}}) {
+                for (int i = 1; i < from; ++i) machine.typeKey(spaceKey);
+                backend.onKeyWait = [x, y](Machine& m) {
+                    for (const std::string& k : m.touch().keysAt(x, y)) m.typeKey(k);
+                };
+                EXPECT_EQ(screen.chooseColumnByKeys(), column) << "from " << from << " at " << x << "," << y;
+                screen.eraseColumnCursor(column);
+                // Until the next choice only Esc is taken, by the computer's thinking.
+                EXPECT_TRUE(machine.touch().keysAt(x, y).empty());
+                EXPECT_EQ(machine.touch().pressKey("ESC"), std::vector<std::string>{escapeKey});
+                EXPECT_TRUE(machine.touch().pressKey("ENTER").empty());
+            }
+        }
+    }
+}
+
+TEST_F(GameScreenTest, ATapBesideTheBoardOrOnTheMessageLineTypesNothing) {
+    screen.showGameScreen();
+    backend.onKeyWait = [](Machine& m) {
+        for (auto [x, y] : {std::pair{162, 100}, {303, 100}, {200, 23}, {60, 150}}) {
+            EXPECT_TRUE(m.touch().keysAt(x, y).empty()) << x << "," << y;
+        }
+    };
+    EXPECT_THROW(screen.chooseColumnByKeys(), ProgramExit);  // nobody typed
+}
+
+// The pad's left and right move the cursor round the board, A drops.
+TEST_F(GameScreenTest, APadSteersTheCursorAndDrops) {
+    struct Case {
+        std::vector<PadButton> buttons;
+        int column;
+    };
+    for (const Case& c : {Case{{PadButton::a}, 1}, Case{{PadButton::left, PadButton::a}, 7},
+                          Case{{PadButton::right, PadButton::right, PadButton::down, PadButton::a}, 3},
+                          Case{{PadButton::left, PadButton::left, PadButton::right, PadButton::start}, 7}}) {
+        screen.showGameScreen();
+        auto buttons = c.buttons;
+        backend.onKeyWait = [&buttons](Machine& m) {
+            if (buttons.empty()) return;
+            for (const std::string& k : m.touch().padPress(buttons.front())) m.typeKey(k);
+            buttons.erase(buttons.begin());
+            if (m.keyboard().empty()) m.typeKey("x");  // a key the cursor ignores, for the next press
+        };
+        EXPECT_EQ(screen.chooseColumnByKeys(), c.column);
+    }
+}
+
 TEST_F(GameScreenTest, ErasingTheCursorRestoresThePicture) {
     screen.showGameScreen();
     const Display before = display();

@@ -105,6 +105,21 @@ TEST(ScriptLine, WritesShotsTextAndTheStartTime) {
     EXPECT_EQ(parseScript(timeLine(start)).startTimeOfDay, start);
 }
 
+TEST(ScriptLine, WritesTapsAndPressesTheReaderReadsBack) {
+    for (const std::string line : {"tap 0 0", "tap 639 199", "tap 17 3", "press ENTER", "press 1"}) {
+        const auto commands = parseScript(line).commands;
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(scriptLine(commands[0]), line);
+    }
+    const ScriptCommand tap = parseScript("tap 12 34").commands.at(0);
+    EXPECT_EQ(tap.kind, ScriptCommand::Kind::tap);
+    EXPECT_EQ(tap.x, 12);
+    EXPECT_EQ(tap.y, 34);
+    const ScriptCommand press = parseScript("press ESPACO").commands.at(0);
+    EXPECT_EQ(press.kind, ScriptCommand::Kind::press);
+    EXPECT_EQ(press.label, "ESPACO");
+}
+
 TEST(ScriptLine, RefusesWhatNoLineCanHold) {
     ScriptCommand keys;
     keys.kind = ScriptCommand::Kind::keys;
@@ -139,19 +154,21 @@ TEST_P(BadScript, EndsWithStatus2NamingTheLineBeforeAnythingRuns) {
     EXPECT_EQ(out.str(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadScript,
-                         ::testing::Values(BadLine{"jump 3", "unknown command"}, BadLine{"wait", "seconds"},
-                                           BadLine{"wait -1", "seconds"}, BadLine{"wait 2x", "seconds"},
-                                           BadLine{"wait nan", "seconds"}, BadLine{"wait 1e10", "seconds"},
-                                           BadLine{"keys {Enter}", "{Enter}"}, BadLine{"keys {Return", "{{"},
-                                           BadLine{"keys", "no keys"},
-                                           BadLine{"keys \xE2\x82\xAC", "cannot be typed"},  // €
-                                           BadLine{"keys \xFF", "cannot be typed"}, BadLine{"shot", "file name"},
-                                           BadLine{"text now", "text"}, BadLine{"time 25:00:00", "HH:MM:SS"},
-                                           BadLine{"time 10:00:00", "before the other commands"},
-                                           BadLine{std::string("shot a\0b.png", 12), "a\\x00b.png"},
-                                           BadLine{"shot a\x1b[2J.png", "without control characters"}),
-                         test_support::NameBy<&BadLine::line>{});
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadScript,
+    ::testing::Values(BadLine{"jump 3", "unknown command"}, BadLine{"wait", "seconds"}, BadLine{"wait -1", "seconds"},
+                      BadLine{"wait 2x", "seconds"}, BadLine{"wait nan", "seconds"}, BadLine{"wait 1e10", "seconds"},
+                      BadLine{"keys {Enter}", "{Enter}"}, BadLine{"keys {Return", "{{"}, BadLine{"keys", "no keys"},
+                      BadLine{"keys \xE2\x82\xAC", "cannot be typed"},  // €
+                      BadLine{"keys \xFF", "cannot be typed"}, BadLine{"shot", "file name"},
+                      BadLine{"text now", "text"}, BadLine{"time 25:00:00", "HH:MM:SS"}, BadLine{"tap", "X from 0"},
+                      BadLine{"tap 10", "X from 0"}, BadLine{"tap 640 0", "639"}, BadLine{"tap 0 200", "199"},
+                      BadLine{"tap -1 0", "X from 0"}, BadLine{"tap 1.5 2", "X from 0"},
+                      BadLine{"tap 1 2 3", "X from 0"}, BadLine{"tap x 2", "X from 0"}, BadLine{"press", "label"},
+                      BadLine{"time 10:00:00", "before the other commands"},
+                      BadLine{std::string("shot a\0b.png", 12), "a\\x00b.png"},
+                      BadLine{"shot a\x1b[2J.png", "without control characters"}),
+    test_support::NameBy<&BadLine::line>{});
 
 using quatro::test_support::fileBytes;
 using quatro::test_support::readPng;
@@ -282,6 +299,26 @@ TEST_F(HeadlessRun, TypesWaitsPrintsTheTextGridAndTakesAShot) {
     EXPECT_EQ(png.at(100, 100), (Rgb{0x55, 0xFF, 0xFF}));
     EXPECT_EQ(png.at(101, 100), (Rgb{0xFF, 0x55, 0xFF}));
     EXPECT_EQ(png.at(102, 100), (Rgb{0xFF, 0xFF, 0xFF}));
+}
+
+// Offers "a" beside the picture and a tap on its left half that types "b"
+// and "c", then prints each key it reads.
+void offeringGame(Machine& m) {
+    Targets targets;
+    targets.keys = {{"A", "a"}};
+    targets.areas = {{{0, 0, 160, 200}, {"b", "c"}}};
+    for (;;) {
+        m.setTargets(targets);
+        m.printText(m.waitKey(), false);
+    }
+}
+
+TEST_F(HeadlessRun, TapsAndPressesTypeWhatTheScreenOffersThere) {
+    const std::string script =
+        "wait 1\ntap 159 199\nwait 1\ntap 160 0\npress B\npress a\nwait 1\npress A\ntap 0 0\nwait 1\ntext\n";
+    ASSERT_EQ(runHeadless({}, script, offeringGame, out, err), 0) << err.str();
+    // The tap after the press found its key still waiting, and typed nothing.
+    EXPECT_EQ(out.str().substr(0, 15), "--- screen\nbca ");
 }
 
 TEST_F(HeadlessRun, ShowsTheWideModeAtItsOwnSize) {

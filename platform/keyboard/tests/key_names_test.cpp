@@ -21,6 +21,19 @@ TEST(NamedKey, IsTheKeyAScriptNamesAndNothingForAnyOtherName) {
     for (const char* name : {"Enter", "return", "", "F11", "Space "}) EXPECT_EQ(findNamedKey(name), nullptr) << name;
 }
 
+// As the page's on-screen keys carry them: a named key by its name, any
+// other by its character.
+TEST(KeyName, IsTheScriptNameOrTheCharacter) {
+    EXPECT_EQ(keyName("\r"), "Return");
+    EXPECT_EQ(keyName("\x1b"), "Esc");
+    EXPECT_EQ(keyName(" "), "Space");
+    EXPECT_EQ(keyName(key::extended(key::left)), "Left");
+    EXPECT_EQ(keyName("1"), "1");
+    EXPECT_EQ(keyName("C"), "C");
+    EXPECT_EQ(keyName("\x87"), "\xC3\xA7");  // ç in code page 860
+    EXPECT_EQ(findNamedKeyFor("x"), nullptr);
+}
+
 TEST(NamedKey, EachNameAndEachKeyOnce) {
     const auto& keys = namedKeys();
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -295,6 +295,41 @@ TEST(TypeKey, FullBufferDropsTheKeyWithABeepTheGameDoesNotWaitFor) {
     EXPECT_EQ(last, std::string(1, static_cast<char>('a' + Keyboard::capacity - 1)));
 }
 
+// A screen's targets: one area over the whole of mode 1 that types "k".
+Targets tapAnywhere() {
+    Targets targets;
+    targets.areas = {{{0, 0, 320, 200}, {"k"}}};
+    return targets;
+}
+
+TEST(Targets, GoWithThePictureTheyLayOn) {
+    HeadlessMachine m;
+    using Clear = void (*)(Machine&);
+    const Clear clears[] = {[](Machine& machine) { machine.clearScreen(); },
+                            [](Machine& machine) { machine.setScreenMode(1); }};
+    for (const Clear clear : clears) {
+        m.machine.setTargets(tapAnywhere());
+        m.machine.locateCursor(3, 3);
+        m.machine.printText("drawing keeps them", true);
+        EXPECT_EQ(m.machine.touch().keysAt(5, 5), std::vector<std::string>{"k"});
+        clear(m.machine);
+        EXPECT_EQ(m.machine.touch().targets(), Targets{});
+    }
+}
+
+TEST(Targets, TakeNoTapFromAKeyTypedUntilTheScreenSetsThemAgain) {
+    HeadlessMachine m;
+    m.machine.setTargets(tapAnywhere());
+    m.machine.typeKey("x");
+    EXPECT_TRUE(m.machine.touch().keysAt(5, 5).empty());
+    // Set while the key still waits: the screen has not read it yet.
+    m.machine.setTargets(tapAnywhere());
+    EXPECT_TRUE(m.machine.touch().keysAt(5, 5).empty());
+    EXPECT_EQ(m.machine.waitKey(), "x");
+    m.machine.setTargets(tapAnywhere());
+    EXPECT_EQ(m.machine.touch().keysAt(5, 5), std::vector<std::string>{"k"});
+}
+
 class PictureSearch : public testing::Test {
 protected:
     void SetUp() override {

@@ -153,6 +153,32 @@ TEST_F(Paced, KeysAreHandedOverOnlyInAWaitLaterThanEveryWaitBefore) {
     EXPECT_EQ(host.handed, handed) << "what a recording keeps";
 }
 
+// A tap types the keys the screen offers where it is when it is handed over,
+// not when it came, and what it typed is what a recording keeps.
+TEST_F(Paced, ATapIsHandedOverAsTheKeysTheScreenOffersThen) {
+    Targets before;
+    before.areas = {{{0, 0, 10, 10}, {"a"}}};
+    Targets after;
+    after.areas = {{{0, 0, 10, 10}, {"b", "c"}}};
+    machine.setTargets(before);
+    pacer.keepPace(machine, milliseconds(10));
+    TouchInput tap;
+    tap.x = 5;
+    tap.y = 5;
+    pacer.arrive(tap);
+    machine.setTargets(after);
+    pacer.keepPace(machine, milliseconds(11));
+    EXPECT_EQ(machine.keyboard().read(), "b");
+    EXPECT_EQ(machine.keyboard().read(), "c");
+    tap.x = 10;  // beside the area: nothing typed, nothing kept
+    pacer.arrive(tap);
+    machine.setTargets(after);
+    pacer.keepPace(machine, milliseconds(12));
+    EXPECT_TRUE(machine.keyboard().empty());
+    const std::vector<std::pair<ProgramTime, std::vector<std::string>>> handed{{milliseconds(11), {"b", "c"}}};
+    EXPECT_EQ(host.handed, handed);
+}
+
 // Hidden for a minute (or frozen), the game goes on from where it was: the
 // clock of work is not raced through the time lost, and a wait for a key
 // returns the program time the person could follow.

@@ -32,10 +32,11 @@ using namespace quatro::test_support;
 
 // The person at the keyboard: each step's events are pushed when the game
 // next waits for a key, or once the program clock reaches the step's time
-// (for the screens that poll).
+// (for the screens that poll), after its action (a gamepad's, say).
 struct Step {
     ProgramTime at = std::numeric_limits<ProgramTime>::max();
-    std::vector<SDL_Event> events;
+    std::vector<SDL_Event> events = {};
+    std::function<void()> act = {};
 };
 
 class DrivenWindow : public WindowBackend {
@@ -61,7 +62,9 @@ private:
         if (next_ < steps_.size() && now >= steps_[next_].at) push();
     }
     void push() {
-        for (SDL_Event& event : steps_[next_++].events) SDL_PushEvent(&event);
+        Step& step = steps_[next_++];
+        if (step.act) step.act();
+        for (SDL_Event& event : step.events) SDL_PushEvent(&event);
     }
 
     std::vector<Step> steps_;
@@ -136,6 +139,31 @@ TEST(Recording, KeysReachTheGameAtTheSamePointInTheReplay) {
     EXPECT_EQ(replayed, inWindow) << recording;
 }
 
+// The game in a window driven by the steps, unpaced, recorded in `folder`,
+// where its screenshots go too: the recording.
+std::string playRecorded(const std::filesystem::path& folder, std::vector<Step> steps) {
+    WindowOptions options;
+    options.machine = machineOptions();
+    options.paced = false;
+    options.recordFile = folder / "session.txt";
+    const CurrentDirectory inFolder(folder);
+    const int status = runWindow(options, runProgram, [&](const WindowOptions& o) {
+        return std::make_unique<DrivenWindow>(o, std::move(steps));
+    });
+    EXPECT_EQ(status, 0);
+    return fileBytes(folder / "session.txt");
+}
+
+// The recording replayed headless in `folder`, where its screenshots go.
+void replayIn(const std::filesystem::path& folder, const std::string& recording) {
+    HeadlessOptions replay;
+    replay.machine = machineOptions();
+    std::ostringstream out;
+    std::ostringstream err;
+    const CurrentDirectory inFolder(folder);
+    EXPECT_EQ(runHeadless(replay, recording, runProgram, out, err), 0) << err.str();
+}
+
 std::string repeated(const std::string& text, int times) {
     std::string all;
     for (int i = 0; i < times; ++i) all += text;
@@ -165,18 +193,7 @@ TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
         {.events = {keyPress(SDLK_F12)}},
         {.events = {quit()}},
     };
-    WindowOptions options;
-    options.machine = machineOptions();
-    options.paced = false;
-    options.recordFile = played / "session.txt";
-    int status = -1;
-    {
-        const CurrentDirectory inPlayed(played.path());
-        status = runWindow(options, runProgram,
-                           [&](const WindowOptions& o) { return std::make_unique<DrivenWindow>(o, std::move(steps)); });
-    }
-    ASSERT_EQ(status, 0);
-    const std::string recording = fileBytes(played / "session.txt");
+    const std::string recording = playRecorded(played.path(), std::move(steps));
     ASSERT_TRUE(parseScript(recording).startTimeOfDay.has_value()) << recording;
     EXPECT_EQ(actions(recording), (std::vector<std::string>{
                                       "keys x", "shot quatro-0001.png", "keys 1", "keys ANA{Return}", "keys J{Return}",
@@ -184,14 +201,7 @@ TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
                                       "shot quatro-0002.png", "keys {Return}", "shot quatro-0003.png"}))
         << recording;
 
-    HeadlessOptions replay;
-    replay.machine = machineOptions();
-    std::ostringstream out;
-    std::ostringstream err;
-    {
-        const CurrentDirectory inReplayed(replayed.path());
-        ASSERT_EQ(runHeadless(replay, recording, runProgram, out, err), 0) << err.str();
-    }
+    replayIn(replayed.path(), recording);
     std::vector<std::string> shots;
     for (const char* name : {"quatro-0001.png", "quatro-0002.png", "quatro-0003.png"}) {
         shots.push_back(fileBytes(played / name));
@@ -199,6 +209,96 @@ TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
         EXPECT_EQ(fileBytes(replayed / name), shots.back()) << name;
     }
     EXPECT_NE(shots[1], shots[2]) << "a move of each side between the last two";
+}
+
+// A gamepad plugged in while the game runs: SDL's virtual joystick, in the
+// game controller's layout.
+class VirtualPad {
+public:
+    void plugIn() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        joystick_ = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&desc));
+        ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+    }
+    // Down and up again, as the controller sees them.
+    void press(SDL_GameControllerButton button) {
+        for (const Uint8 state : {Uint8{1}, Uint8{0}}) {
+            SDL_JoystickSetVirtualButton(joystick_, button, state);
+            SDL_JoystickUpdate();
+        }
+    }
+    ~VirtualPad() {
+        if (joystick_ == nullptr) return;
+        SDL_JoystickClose(joystick_);
+        SDL_JoystickDetachVirtual(0);
+    }
+
+private:
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+// The window at its first size, 960x720; with on-screen keys, or without.
+WindowLayout windowLayout(std::size_t keys) { return layOutWindow(960, 720, keys); }
+
+// A finger on the middle of the rectangle.
+SDL_Event fingerOn(const SDL_Rect& r) {
+    return fingerDown((static_cast<float>(r.x) + static_cast<float>(r.w) / 2) / 960.0f,
+                      (static_cast<float>(r.y) + static_cast<float>(r.h) / 2) / 720.0f);
+}
+
+// A finger on the screen's pixel (x, y) of a picture laid out so.
+SDL_Event fingerOn(int x, int y, int screenWidth, const SDL_Rect& picture) {
+    return fingerOn({picture.x + x * picture.w / screenWidth, picture.y + y * picture.h / 200, 1, 1});
+}
+
+// A game in the window by finger and by a gamepad plugged in on the way,
+// from the title to a dropped piece: each tap and press recorded as the keys
+// it typed, which replay headless to the same screens. From the first finger
+// on the on-screen keys are drawn beside the picture, and a finger presses them.
+TEST(Recording, TapsAndAGamepadReplayAsTheKeysTheyTyped) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The offscreen window never has the focus, without which SDL keeps a pad's presses from it.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    const TemporaryDirectory played;
+    const TemporaryDirectory replayed;
+    VirtualPad pad;
+    const auto pressing = [&pad](std::vector<SDL_GameControllerButton> buttons) {
+        return [&pad, buttons] {
+            for (const auto button : buttons) pad.press(button);
+        };
+    };
+    std::vector<Step> steps{
+        {fromSeconds(3), {fingerOn(320, 100, 640, windowLayout(0).picture)}, [&pad] { pad.plugIn(); }},  // the title
+        // The menu: the first press shows the highlight, on 1; the second presses it.
+        {fromSeconds(3.5), {}, pressing({SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_A})},
+        {},                                               // the name prompt, its keys shown: ENTER, ESC
+        {.events = {fingerOn(windowLayout(2).keys[0])}},  // ENTER
+        // C, J: right moves the highlight to J; A presses it, Start is Return.
+        {.act = pressing({SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START})},
+        {},  // the level screen is shown: a finger taps what it sees
+        {.events = {fingerOn(163, 92, 320, windowLayout(3).picture)}},  // the second level's box
+        // Right twice moves the cursor to column 3, A drops.
+        {.act =
+             pressing({SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A})},
+        {.events = {keyPress(SDLK_F12)}},  // after the computer's move
+        {.events = {quit()}},
+    };
+    const std::string recording = playRecorded(played.path(), std::move(steps));
+    EXPECT_EQ(actions(recording),
+              (std::vector<std::string>{"keys {Return}", "keys 1", "keys {Return}", "keys J{Return}",
+                                        "keys {Space}{Return}", "keys {Space}{Space}{Return}", "shot quatro-0001.png"}))
+        << recording;
+
+    replayIn(replayed.path(), recording);
+    const std::string shot = fileBytes(played / "quatro-0001.png");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(fileBytes(replayed / "quatro-0001.png"), shot);
 }
 
 }  // namespace

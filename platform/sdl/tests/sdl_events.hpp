@@ -22,6 +22,15 @@ inline SDL_Event textInput(const char* utf8) {
     return text;
 }
 
+// A finger on the window at fractions (x, y) of its width and height.
+inline SDL_Event fingerDown(float x, float y) {
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = x;
+    finger.tfinger.y = y;
+    return finger;
+}
+
 inline SDL_Event quit() {
     SDL_Event event{};
     event.type = SDL_QUIT;

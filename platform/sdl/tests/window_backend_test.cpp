@@ -452,6 +452,121 @@ TEST(WindowCommand, TellsTheWindowsKeysFromTheGames) {
     }
 }
 
+TEST(PadButtonFor, TakesTheDpadAAndBAndStartOnly) {
+    struct Case {
+        Uint8 button;
+        std::optional<PadButton> pad;
+    };
+    for (const Case& c :
+         {Case{SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::up}, Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::down},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::left},
+          Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::right}, Case{SDL_CONTROLLER_BUTTON_A, PadButton::a},
+          Case{SDL_CONTROLLER_BUTTON_B, PadButton::b}, Case{SDL_CONTROLLER_BUTTON_START, PadButton::start},
+          Case{SDL_CONTROLLER_BUTTON_X, std::nullopt}, Case{SDL_CONTROLLER_BUTTON_BACK, std::nullopt},
+          Case{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, std::nullopt}}) {
+        EXPECT_EQ(padButtonFor(c.button), c.pad) << int{c.button};
+    }
+}
+
+// A finger, or a click, on the picture types what the screen offers at that
+// pixel; off the picture, or a click that a finger's touch made, nothing.
+TEST_F(WindowRun, AFingerOrAClickOnThePictureTypesWhatTheScreenOffersThere) {
+    std::vector<std::vector<std::string>> typed;
+    const int status = runWindow({}, [&](Machine& m) {
+        Targets halves;
+        halves.areas = {{{0, 0, 160, 200}, {"l"}}, {{160, 0, 320, 200}, {"r", "!"}}};
+        m.setScreenMode(1);
+        SDL_Window* window = SDL_GetWindowFromID(1);
+        const auto afterEach = [&](std::vector<SDL_Event> events) {
+            m.setTargets(halves);
+            m.display().putPixel(0, 0, static_cast<std::uint8_t>(typed.size() % 2 + 1));
+            m.pauseCount(1);  // presented
+            for (SDL_Event& event : events) SDL_PushEvent(&event);
+            m.pauseCount(1);
+            std::vector<std::string> keys;
+            for (std::string key = m.pollKey(); !key.empty(); key = m.pollKey()) keys.push_back(key);
+            typed.push_back(keys);
+        };
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.windowID = SDL_GetWindowID(window);
+        click.button.x = 900;
+        click.button.y = 700;
+        afterEach({quatro::test_support::fingerDown(0.1f, 0.9f)});
+        afterEach({click});
+        click.button.which = SDL_TOUCH_MOUSEID;
+        afterEach({click});
+        // A window wider than 4:3: bars beside the picture.
+        SDL_SetWindowSize(window, 1200, 720);
+        afterEach({quatro::test_support::fingerDown(0.05f, 0.5f), quatro::test_support::fingerDown(0.95f, 0.5f)});
+        afterEach({quatro::test_support::fingerDown(0.14f, 0.5f)});
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(typed, (std::vector<std::vector<std::string>>{{"l"}, {"r", "!"}, {}, {}, {"l"}}));
+}
+
+// The screen's keys appear beside the picture once a finger has touched the
+// window, under it in a window narrower than 4:3, and a finger presses them.
+TEST_F(WindowRun, DrawsTheOnScreenKeysOnceAFingerIsUsedAndAFingerPressesThem) {
+    std::vector<std::uint32_t> before;
+    std::vector<std::uint32_t> after;
+    std::vector<std::string> typed;
+    const int status = runWindow({}, [&](Machine& m) {
+        SDL_Window* window = SDL_GetWindowFromID(1);
+        Targets targets;
+        targets.keys = {{"ENTER", "\r"}, {"ESC", "\x1b"}};
+        m.setScreenMode(1);
+        m.setTargets(targets);
+        const WindowLayout layout = layOutWindow(960, 720, 2);
+        const SDL_Rect& enter = layout.keys[0];
+        const auto look = [&] {
+            return std::vector<std::uint32_t>{shownPixel(window, enter.x + 1, enter.y + enter.h / 2),
+                                              shownPixel(window, layout.keys[1].x + 1, layout.keys[1].y + 1)};
+        };
+        m.pauseCount(1);
+        before = look();
+        SDL_Event finger = quatro::test_support::fingerDown(0.5f, 0.5f);  // on the picture: no target there
+        SDL_PushEvent(&finger);
+        pushText("x");
+        m.waitKey();  // presented at once, the keys drawn
+        after = look();
+        finger = quatro::test_support::fingerDown((static_cast<float>(enter.x) + 5) / 960.0f,
+                                                  (static_cast<float>(enter.y) + 5) / 720.0f);
+        SDL_PushEvent(&finger);
+        m.pauseCount(1);
+        for (std::string key = m.pollKey(); !key.empty(); key = m.pollKey()) typed.push_back(key);
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(before, (std::vector<std::uint32_t>{0, 0}));
+    EXPECT_EQ(after, (std::vector<std::uint32_t>{0x55FFFF, 0x55FFFF}));
+    EXPECT_EQ(typed, std::vector<std::string>{"\r"});
+}
+
+TEST(LayOutWindow, KeepsABandForTheKeysBesideOrUnderThePicture) {
+    struct Case {
+        int width, height;
+        std::size_t keys;
+        SDL_Rect picture;
+        SDL_Rect firstKey;
+    };
+    for (const Case& c :
+         {Case{960, 720, 0, {0, 0, 960, 720}, {}}, Case{960, 720, 3, {96, 0, 768, 576}, {260, 594, 120, 108}},
+          Case{1200, 600, 2, {80, 0, 800, 600}, {990, 212, 180, 75}}}) {
+        const WindowLayout layout = layOutWindow(c.width, c.height, c.keys);
+        const SDL_Rect& p = layout.picture;
+        EXPECT_EQ((std::vector<int>{p.x, p.y, p.w, p.h}),
+                  (std::vector<int>{c.picture.x, c.picture.y, c.picture.w, c.picture.h}))
+            << c.width << "x" << c.height << " " << c.keys;
+        ASSERT_EQ(layout.keys.size(), c.keys);
+        if (c.keys == 0) continue;
+        const SDL_Rect& k = layout.keys[0];
+        EXPECT_EQ((std::vector<int>{k.x, k.y, k.w, k.h}),
+                  (std::vector<int>{c.firstKey.x, c.firstKey.y, c.firstKey.w, c.firstKey.h}));
+        for (const SDL_Rect& key : layout.keys) EXPECT_FALSE(SDL_HasIntersection(&key, &p)) << "a key over the picture";
+    }
+}
+
 TEST(SdlNamedKeys, MapEveryNamedKeyOnceEachFromItsOwnKey) {
     std::vector<std::string_view> names;
     std::vector<SDL_Keycode> codes;

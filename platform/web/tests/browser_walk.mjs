@@ -9,8 +9,7 @@ import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
-import { chromium } from 'playwright-core';
-import { chromiumFlags, collectErrors, composed, finish, headlessShots, press, startPage, text, walkScreens }
+import { collectErrors, composed, headlessShots, press, runInBrowser, startPage, text, walkScreens }
   from './page_tools.mjs';
 
 const { values: options } = parseArgs({
@@ -36,9 +35,8 @@ const out = resolve(options.out);
 mkdirSync(out, { recursive: true });
 const shots = headlessShots(options.quatro, out, walk, startTime);
 
-const browser = await chromium.launch({ executablePath: options.chromium, args: chromiumFlags });
-const failures = [];
-try {
+await runInBrowser(options.chromium, `${walk.length} screens equal, no page errors, audio running`, async (browser) => {
+  const failures = [];
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
   const errors = collectErrors(page);
   await page.goto(`${pathToFileURL(resolve(options.page))}?time=${startTime}&speed=${options.speed}`);
@@ -46,8 +44,5 @@ try {
   await page.waitForFunction(() => quatroPage.audioState() === 'running', null, { timeout: 5000 })
     .catch(() => failures.push(`the audio context is ${'not running'} after the starting key`));
   failures.push(...await walkScreens(page, walk, shots));
-  failures.push(...errors);
-} finally {
-  await browser.close();
-}
-finish(failures, `${walk.length} screens equal, no page errors, audio running`);
+  return [...failures, ...errors];
+});

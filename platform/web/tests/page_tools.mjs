@@ -3,10 +3,24 @@ import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
 
 // Debian's Chromium, headless, with nothing that reaches for the network.
 export const chromiumFlags = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
                               '--no-first-run', '--disable-quic'];
+
+// Runs `test` on Debian's Chromium at `executablePath`, closes it, and ends
+// the run failed with the problems `test` returned, or says `done`.
+export async function runInBrowser(executablePath, done, test) {
+  const browser = await chromium.launch({ executablePath, args: chromiumFlags });
+  let problems = [];
+  try {
+    problems = await test(browser);
+  } finally {
+    await browser.close();
+  }
+  finish(problems, done);
+}
 
 // An 8-bit RGB PNG, as the headless backend writes them: { width, height, rgb }.
 export function readPng(file) {
@@ -51,22 +65,42 @@ export function readPng(file) {
 
 // A walk is a list of steps: let the program run `wait` seconds, take the
 // screen `shot`, then type. A key is typed text (through the page's text
-// field), a named key (a key event), or a character composed the way a dead
-// key makes it.
+// field), a named key (a key event), a character composed the way a dead
+// key makes it, or text as a phone's keyboard types it (composed word by
+// word); or a tap on the screen's pixel (x, y), a press of the on-screen
+// key of that label, whose data-key names its key in scripts, or a press of
+// a gamepad's button (see scriptedGamepad) with the keys, as a script writes
+// them, that it must type.
 export const text = (characters) => ({ text: characters });
 export const press = (name) => ({ press: name });
 export const composed = (dead, character) => ({ dead, character });
+export const phoneText = (words) => ({ phone: words });
+export const tap = (x, y) => ({ tap: [x, y] });
+export const screenKey = (label, key) => ({ label, key });
+export const padButton = (name, types) => ({ pad: name, types });
 
 // The browser's key names and the script's.
 const scriptNames = { Enter: 'Return', Escape: 'Esc', Space: 'Space', Backspace: 'Backspace' };
-const scriptKeys = (keys) => keys.map((key) => key.press ? `{${scriptNames[key.press]}}`
-                                          : (key.text ?? key.character).replaceAll('{', '{{')).join('');
+const scriptKey = (key) => key.press ? `{${scriptNames[key.press]}}`
+                                     : (key.text ?? key.character ?? key.phone).replaceAll('{', '{{');
+// A step's keys as script lines: the typed ones together, each tap and press on its own.
+function scriptLines(keys) {
+  const lines = [];
+  for (const key of keys) {
+    if (key.pad !== undefined) {
+      if (key.types) lines.push(`keys ${key.types}`);
+    } else if (key.tap) lines.push(`tap ${key.tap[0]} ${key.tap[1]}`);
+    else if (key.label) lines.push(`press ${key.label}`);
+    else if (lines.length && lines.at(-1).startsWith('keys ')) lines[lines.length - 1] += scriptKey(key);
+    else lines.push(`keys ${scriptKey(key)}`);
+  }
+  return lines;
+}
 
 // The headless program's shots of the walk's steps, made in `dir`, each of
 // which must differ from the one before or the walk tests nothing.
 export function headlessShots(quatro, dir, walk, startTime) {
-  const lines = walk.flatMap((step) => [`wait ${step.wait}`, `shot ${step.shot}.png`,
-                                        ...(step.keys.length ? [`keys ${scriptKeys(step.keys)}`] : [])]);
+  const lines = walk.flatMap((step) => [`wait ${step.wait}`, `shot ${step.shot}.png`, ...scriptLines(step.keys)]);
   writeFileSync(join(dir, 'walk.txt'), lines.join('\n') + '\n');
   execFileSync(resolve(quatro), ['--headless', '--script', 'walk.txt', '--time', startTime], { cwd: dir });
   const shots = walk.map((step) => readPng(join(dir, `${step.shot}.png`)));
@@ -93,16 +127,18 @@ export function collectErrors(page) {
   return errors;
 }
 
-// Starts the loaded page with a key, the program held where the walk's first wait ends.
-export async function startPage(page, walk) {
+// Starts the loaded page with a key (or as `begin` does), the program held
+// where the walk's first wait ends.
+export async function startPage(page, walk, begin = (page) => page.keyboard.press('Enter')) {
   await page.waitForFunction(() => quatroPage.state === 'waiting');
   await page.evaluate((seconds) => quatroPage.testWait(seconds), walk[0].wait);
-  await page.keyboard.press('Enter');
+  await begin(page);
 }
 
 // Follows the walk on the started page: at each step the canvas must equal
-// the headless shot. Returns what differed.
-export async function walkScreens(page, walk, shots) {
+// the headless shot, and `atEachScreen(step)` may look at the page and
+// return what is wrong there. Returns what differed.
+export async function walkScreens(page, walk, shots, atEachScreen = async () => []) {
   const cdp = await page.context().newCDPSession(page);
   const differences = [];
   for (const [i, step] of walk.entries()) {
@@ -110,6 +146,7 @@ export async function walkScreens(page, walk, shots) {
     const difference = firstDifference(await canvasPixels(page), shots[i]);
     if (difference) differences.push(`${step.shot}: ${difference}`);
     else console.log(`${step.shot}: the canvas equals the headless shot`);
+    differences.push(...(await atEachScreen(step)).map((problem) => `${step.shot}: ${problem}`));
     await typeKeys(page, cdp, step.keys);
     if (i + 1 < walk.length) await page.evaluate((seconds) => quatroPage.testWait(seconds), walk[i + 1].wait);
   }
@@ -122,11 +159,68 @@ async function typeKeys(page, cdp, keys) {
       await page.keyboard.press(key.press === 'Space' ? ' ' : key.press);
     } else if (key.text) {
       await page.keyboard.type(key.text);
+    } else if (key.phone) {
+      // As a phone's keyboard does: the word composed letter by letter, then committed.
+      for (let length = 1; length <= [...key.phone].length; ++length) {
+        const word = [...key.phone].slice(0, length).join('');
+        await cdp.send('Input.imeSetComposition', { text: word, selectionStart: length, selectionEnd: length });
+      }
+      await cdp.send('Input.insertText', { text: key.phone });
+    } else if (key.pad) {
+      await pressPadButton(page, key.pad);
+    } else if (key.tap) {
+      const point = await screenPoint(page, ...key.tap);
+      await page.touchscreen.tap(point.x, point.y);
+    } else if (key.label) {
+      const button = page.locator(`#keys button[data-key="${key.key}"]`);
+      const label = await button.textContent({ timeout: 5000 });
+      if (label !== key.label) throw new Error(`the on-screen key ${key.key} says ${label}, not ${key.label}`);
+      await button.tap();
     } else {
       await cdp.send('Input.imeSetComposition', { text: key.dead, selectionStart: 1, selectionEnd: 1 });
       await cdp.send('Input.insertText', { text: key.character });
     }
   }
+}
+
+// A gamepad in the standard mapping that the test presses: each poll of
+// navigator.getGamepads() takes the next of the states queued. Run before the
+// page's own script (page.addInitScript).
+export function scriptedGamepad() {
+  const indices = { up: 12, down: 13, left: 14, right: 15, a: 0, b: 1, start: 9 };
+  const queued = [];
+  let held = [];
+  const pad = () => ({ id: 'scripted', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                       buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: held.includes(i), value: 0 })) });
+  navigator.getGamepads = () => {
+    if (queued.length) held = queued.shift();
+    return [pad()];
+  };
+  // Plugged in, as the browser says once a pad's button is first pressed.
+  let plugged = false;
+  window.testGamepad = {
+    press(name) {
+      queued.push([indices[name]], []);
+      if (!plugged) window.dispatchEvent(new Event('gamepadconnected'));
+      plugged = true;
+    },
+    get pending() { return queued.length; },
+  };
+}
+
+// One press of the scripted gamepad's button, once the page has seen it down and up.
+async function pressPadButton(page, name) {
+  await page.evaluate((name) => testGamepad.press(name), name);
+  await page.waitForFunction(() => testGamepad.pending === 0);
+}
+
+// Where the screen's pixel (x, y) lies on the page, at the pixel's centre.
+export async function screenPoint(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return { x: box.left + (x + 0.5) * box.width / canvas.width, y: box.top + (y + 0.5) * box.height / canvas.height };
+  }, [x, y]);
 }
 
 async function canvasPixels(page) {
