@@ -261,10 +261,10 @@ SDL_Event fingerOn(int x, int y, int screenWidth, const SDL_Rect& picture) {
 // it typed, which replay headless to the same screens. From the first finger
 // on the on-screen keys are drawn beside the picture, and a finger presses them.
 TEST(Recording, TapsAndAGamepadReplayAsTheKeysTheyTyped) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     // The offscreen window never has the focus, without which SDL keeps a pad's presses from it.
-    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    test_support::setEnvironment("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
     const TemporaryDirectory played;
     const TemporaryDirectory replayed;
     VirtualPad pad;
