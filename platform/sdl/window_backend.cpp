@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/capture/png_file.hpp"
+#include "platform/host/host.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/signals/stop_signals.hpp"
@@ -227,9 +228,27 @@ void WindowBackend::handedOver(ProgramTime at, const std::vector<std::string>& k
     if (recording_) recording_->keys(at, keys);
 }
 
+namespace {
+
+// In the current folder, else (an install under Program Files) in the
+// system's folder for pictures, if it has one.
+std::filesystem::path writeScreenshot(const Display& display) {
+    try {
+        return writeNumberedScreenshot(display, {});
+    } catch (const std::runtime_error&) {
+        const std::optional<std::filesystem::path> folder = fallbackScreenshotFolder();
+        if (!folder) throw;
+        std::error_code ignored;  // a folder that cannot be made fails the writing below
+        std::filesystem::create_directories(*folder, ignored);
+        return writeNumberedScreenshot(display, *folder);
+    }
+}
+
+}  // namespace
+
 void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
     try {
-        const std::filesystem::path file = writeNumberedScreenshot(display, {});
+        const std::filesystem::path file = writeScreenshot(display);
         std::cerr << "quatro: screenshot " << file.string() << '\n';
         if (recording_) recording_->shot(at, file);
     } catch (const std::runtime_error& error) {

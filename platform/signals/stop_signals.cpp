@@ -16,6 +16,10 @@ extern "C" void noteSignal(int signal) { caught = signal; }
 }  // namespace
 
 void catchStopSignals() {
+#ifdef _WIN32
+    // Windows has C's signals alone: Ctrl+C (SIGINT) and SIGTERM.
+    for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, noteSignal);
+#else
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
@@ -25,6 +29,7 @@ void catchStopSignals() {
         // One ignored when the program started (nohup, a background job) stays ignored.
         if (before.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
     }
+#endif
 }
 
 void stopIfSignalled() {

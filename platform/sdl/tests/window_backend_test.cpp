@@ -22,6 +22,7 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/sdl/tests/sdl_events.hpp"
 #include "testing/current_directory.hpp"
+#include "testing/environment.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/named_key_map.hpp"
 #include "testing/temporary_directory.hpp"
@@ -33,8 +34,8 @@ namespace {
 class WindowRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+        test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     }
 };
 
@@ -241,15 +242,18 @@ TEST(FitWindow, TakesTheLargestWholeScaleOrCutsTheSizeToFit) {
 class WindowSettings : public WindowRun {
 protected:
     void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "the settings' folder on Windows is not yet the one these tests set up";
+#endif
         WindowRun::SetUp();
         for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
             if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
         }
-        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-        setenv("HOME", home_.path().c_str(), 1);
+        test_support::setEnvironment("XDG_DATA_HOME", (home_ / "data").string().c_str());
+        test_support::setEnvironment("HOME", home_.path().string().c_str());
     }
     void TearDown() override {
-        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : saved_) test_support::setEnvironment(name.c_str(), value.c_str());
     }
 
     // A run of the window keeping its settings in SDL's folder, with `game`
@@ -380,12 +384,12 @@ protected:
     void SetUp() override {
         for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
             if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-            unsetenv(name);
+            test_support::unsetEnvironment(name);
         }
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     }
     void TearDown() override {
-        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : saved_) test_support::setEnvironment(name.c_str(), value.c_str());
     }
 
 private:
@@ -393,6 +397,9 @@ private:
 };
 
 TEST_F(NoDisplay, EndsWithAClearMessageAndStatus1InsteadOfAnUnseenWindow) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no display variables: its desktop is always there";
+#endif
     bool gameRan = false;
     ::testing::internal::CaptureStderr();
     const int status = runWindow({}, [&](Machine&) { gameRan = true; });
