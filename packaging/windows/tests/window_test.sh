@@ -20,7 +20,8 @@ mkdir -p "$work/window" "$work/replay"
 cd "$work/window"
 
 fail() { echo "window test: $*" >&2; exit 1; }
-SDL_AUDIODRIVER=dummy "${wine[@]}" "$program" --record session.txt >out.txt 2>err.txt &
+# The window on the X display, whatever driver the tests around it ask SDL for.
+env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "${wine[@]}" "$program" --record session.txt >out.txt 2>err.txt &
 game=$!
 # Each wait for the game is bounded (xdotool's own --sync waits for ever).
 window=
