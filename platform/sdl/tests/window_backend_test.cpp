@@ -136,6 +136,38 @@ TEST_F(WindowRun, ScreenshotsAndMuteTakeNoKeyFromTheGame) {
     EXPECT_FALSE(quatro::test_support::fileBytes(directory / "quatro-0002.png").empty());
 }
 
+// Where the current folder cannot be written (the game under Program Files)
+// F12's screenshot goes to the fallback folder, made for it, which is asked
+// for only then; with none, the failure is the first folder's. A file stands
+// here for a folder that cannot be written, which a read-only attribute does
+// not make for Windows, nor a mode for root.
+TEST(WriteScreenshot, FallsBackToAFolderOfItsOwnWhereTheCurrentCannotBeWritten) {
+    const quatro::test_support::TemporaryDirectory directory;
+    const auto unwritable = directory / "Program Files";
+    std::ofstream{unwritable};
+    const auto pictures = directory / "Pictures" / "Quatro";
+    Display display;
+    display.setScreenMode(1);
+    int asked = 0;
+    const auto fallback = [&]() -> std::optional<std::filesystem::path> {
+        ++asked;
+        return pictures;
+    };
+    EXPECT_EQ(writeScreenshot(display, directory.path(), fallback), directory / "quatro-0001.png");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(writeScreenshot(display, unwritable, fallback), pictures / "quatro-0001.png");
+    EXPECT_EQ(writeScreenshot(display, unwritable, fallback), pictures / "quatro-0002.png");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(quatro::test_support::fileBytes(pictures / "quatro-0002.png"),
+              quatro::test_support::fileBytes(directory / "quatro-0001.png"));
+    try {
+        writeScreenshot(display, unwritable, [] { return std::optional<std::filesystem::path>(); });
+        ADD_FAILURE() << "written without a folder";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with((unwritable / "quatro-0001.png").string())) << error.what();
+    }
+}
+
 // X11 sends the text of Ctrl+Minus after its key press.
 TEST_F(WindowRun, TheWindowsKeysTypeNoTextForTheGame) {
     std::vector<std::string> keys;
