@@ -1,7 +1,5 @@
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +8,7 @@
 #include "app/command_line.hpp"
 #include "app/options.hpp"
 #include "app/scores_command.hpp"
+#include "platform/files/whole_file.hpp"
 #include "platform/headless/headless_backend.hpp"
 #include "platform/host/host.hpp"
 #include "platform/keyboard/key_names.hpp"
@@ -93,27 +92,16 @@ std::vector<std::filesystem::path> pictureDirectories(const char* argv0) {
     return {directory, (directory / QUATRO_PICTURES_FROM_PROGRAM).lexically_normal()};
 }
 
-// The whole script file; nothing when it cannot be read (a directory opens
-// as a file but gives no bytes).
-std::optional<std::string> readScript(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(file), {}};
-    if (!file.is_open() || file.bad()) return std::nullopt;
-    return text;
-}
-
 int runHeadless(const quatro::ProgramOptions& line, const quatro::Machine::Options& machine) {
-    const std::optional<std::string> script = readScript(line.script);
-    if (!script) {
-        std::cerr << "quatro: cannot read the script " << line.script.string() << '\n';
+    const quatro::FileText script = quatro::readWholeFile(line.script);
+    if (!script.text) {
+        std::cerr << "quatro: cannot read the script " << line.script.string() << ": " << script.problem << '\n';
         return 2;
     }
     quatro::HeadlessOptions options{machine, line.audioFile, line.speakerFilter, quatro::checkPictures,
                                     line.startTimeOfDay.has_value()};
     options.machine.startTimeOfDay = line.startTimeOfDay.value_or(0);
-    return quatro::runHeadless(options, *script, quatro::runProgram, std::cout, std::cerr);
+    return quatro::runHeadless(options, *script.text, quatro::runProgram, std::cout, std::cerr);
 }
 
 #ifdef QUATRO_WINDOW

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -63,6 +64,12 @@ int parseWholeNumber(std::string_view text, std::string_view option, int low, in
     return *number;
 }
 
+// A file named on the command line: an empty name is a mistake.
+std::filesystem::path parseFileName(std::string_view text, std::string_view option) {
+    if (text.empty()) throw UsageError(std::string(option) + " needs a file name");
+    return pathFromUtf8(text);
+}
+
 }  // namespace
 
 std::span<const OptionSpec> programOptionSpecs() { return programOptions; }
@@ -74,19 +81,13 @@ ProgramOptions readProgramOptions(const Arguments& arguments) {
     line.headless = arguments.has("headless");
     if (const auto script = given("script")) line.script = pathFromUtf8(*script);
     if (const auto time = given("time")) line.startTimeOfDay = parseTimeOption(*time, "--time");
-    if (const auto audio = given("audio")) {
-        if (audio->empty()) throw UsageError("--audio needs a file name");
-        line.audioFile = pathFromUtf8(*audio);
-    }
+    if (const auto audio = given("audio")) line.audioFile = parseFileName(*audio, "--audio");
     if (const auto speed = given("speed")) line.speed = parseSpeed(*speed, "--speed");
     line.fullscreen = arguments.has("fullscreen");
     line.speakerFilter = arguments.has("speaker-filter");
     if (const auto scale = given("scale")) line.scale = parseWholeNumber(*scale, "--scale", 1, 10);
     if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
-    if (const auto record = given("record")) {
-        if (record->empty()) throw UsageError("--record needs a file name");
-        line.recordFile = pathFromUtf8(*record);
-    }
+    if (const auto record = given("record")) line.recordFile = parseFileName(*record, "--record");
     const bool headlessOptions = arguments.has("script") || arguments.has("time") || arguments.has("audio");
     const bool windowOptions =
         arguments.has("fullscreen") || arguments.has("scale") || arguments.has("volume") || arguments.has("record");

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "platform/files/output_file.hpp"
 #include "platform/files/tests/output_folder.hpp"
@@ -32,7 +32,7 @@ TEST_F(OutputFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere) {
         }
     }
     EXPECT_EQ(fileBytes(file), "precious");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.png"});
 }
 
 // Through a link the file it leads to is replaced; the link stays.

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "platform/files/tests/output_folder.hpp"
 #include "testing/file_bytes.hpp"
@@ -23,7 +23,7 @@ TEST_F(OutputFileTest, ReplacesARegularFileOnlyWhenCommitted) {
     EXPECT_EQ(fileBytes(file), "precious");
     out.commit();
     EXPECT_EQ(fileBytes(file), "new bytes");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.wav"});
 }
 
 TEST_F(OutputFileTest, NotCommittedLeavesWhatWasThere) {
@@ -33,9 +33,9 @@ TEST_F(OutputFileTest, NotCommittedLeavesWhatWasThere) {
         out.write("half");
     }
     EXPECT_EQ(fileBytes(file), "precious");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.wav"});
     { OutputFile unused(directory / "new.wav", "the sound"); }
-    EXPECT_EQ(names(), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.wav"});
 }
 
 TEST_F(OutputFileTest, CutsBackAndOverwritesInPlace) {
@@ -57,7 +57,7 @@ TEST_F(OutputFileTest, CreatesNewOnlyWhereNothingIs) {
     ASSERT_TRUE(OutputFile::createNew(directory / "free.png", "the picture", out));
     out.write("half");
     out.discard();
-    EXPECT_EQ(names(), std::vector<std::string>{"taken.png"});
+    EXPECT_EQ(names(), std::set<std::string>{"taken.png"});
 }
 
 // Names in UTF-8 (wide on Windows), the temporary one beside them as well.
@@ -68,7 +68,7 @@ TEST_F(OutputFileTest, ReplacesAFileWhoseNameIsNotAscii) {
     EXPECT_EQ(fileBytes(file), "precious");
     out.commit();
     EXPECT_EQ(fileBytes(file), "new bytes");
-    EXPECT_EQ(names(), std::vector<std::string>{"can\xC3\xA7\xC3\xA3o-\xC3\xA3.wav"});
+    EXPECT_EQ(names(), std::set<std::string>{"can\xC3\xA7\xC3\xA3o-\xC3\xA3.wav"});
 }
 
 // What takes the name while the file is written (here a folder) stays as it
@@ -87,7 +87,7 @@ TEST_F(OutputFileTest, AFailedCommitLeavesWhatIsThereAndRemovesOnlyItsTemporary)
             << error.what();
     }
     EXPECT_EQ(fileBytes(file / "inside"), "precious");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.png"});
 }
 
 TEST(OutputFile, NamesTheFileWhenItCannotBeOpened) {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "testing/temporary_directory.hpp"
 
@@ -18,15 +18,7 @@ protected:
         std::ofstream(directory / name, std::ios::binary) << bytes;
         return directory / name;
     }
-    // The names in the folder, in UTF-8 on every system.
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-            const std::u8string name = entry.path().filename().u8string();
-            found.emplace_back(name.begin(), name.end());
-        }
-        return found;
-    }
+    std::set<std::string> names() const { return namesIn(directory.path()); }
     TemporaryDirectory directory;
 };
 

@@ -345,13 +345,6 @@ private:
 #endif
 };
 
-std::set<std::string> namesIn(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 TEST_F(WindowSettings, KeepsWhatThePlayerChangesAndStartsWithItNextTime) {
     EXPECT_EQ(settingsFile(), file());
     std::string title;
@@ -371,7 +364,7 @@ TEST_F(WindowSettings, KeepsWhatThePlayerChangesAndStartsWithItNextTime) {
     EXPECT_EQ(title, "Quatro - sound off");
     EXPECT_EQ(writtenAtOnce, settingsText({true, 70, false, {}}));
     EXPECT_EQ(quatro::test_support::fileBytes(file()), settingsText({true, 70, true, WindowSize{1000, 750}}));
-    EXPECT_EQ(namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});
+    EXPECT_EQ(test_support::namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});
 
     Settings started;
     bool fullscreen = false;
@@ -424,7 +417,7 @@ TEST_F(WindowSettings, IgnoresADamagedFileWithOneLineAndWritesItAfresh) {
     EXPECT_NE(said.find("settings.txt is damaged (line 2: volume needs"), std::string::npos) << said;
     EXPECT_EQ(started, (Settings{false, 100, false, WindowSize{960, 720}}));
     EXPECT_EQ(atStart, settingsText({}));
-    EXPECT_EQ(namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});
+    EXPECT_EQ(test_support::namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});
 }
 
 TEST_F(WindowRun, ARecordingThatCannotBeWrittenEndsWithStatus1BeforeTheGame) {
