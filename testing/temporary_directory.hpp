@@ -34,11 +34,13 @@ private:
     std::filesystem::path path_;
 };
 
-// The names of what lies in `folder`.
+// The names of what lies in `folder`, in UTF-8 on every system.
 inline std::set<std::string> namesIn(const std::filesystem::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace(name.begin(), name.end());
+    }
     return names;
 }
 

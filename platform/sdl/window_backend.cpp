@@ -228,27 +228,22 @@ void WindowBackend::handedOver(ProgramTime at, const std::vector<std::string>& k
     if (recording_) recording_->keys(at, keys);
 }
 
-namespace {
-
-// In the current folder, else (an install under Program Files) in the
-// system's folder for pictures, if it has one.
-std::filesystem::path writeScreenshot(const Display& display) {
+std::filesystem::path writeScreenshot(const Display& display, const std::filesystem::path& folder,
+                                      const std::function<std::optional<std::filesystem::path>()>& fallback) {
     try {
-        return writeNumberedScreenshot(display, {});
+        return writeNumberedScreenshot(display, folder);
     } catch (const std::runtime_error&) {
-        const std::optional<std::filesystem::path> folder = fallbackScreenshotFolder();
-        if (!folder) throw;
+        const std::optional<std::filesystem::path> other = fallback();
+        if (!other) throw;
         std::error_code ignored;  // a folder that cannot be made fails the writing below
-        std::filesystem::create_directories(*folder, ignored);
-        return writeNumberedScreenshot(display, *folder);
+        std::filesystem::create_directories(*other, ignored);
+        return writeNumberedScreenshot(display, *other);
     }
 }
 
-}  // namespace
-
 void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
     try {
-        const std::filesystem::path file = writeScreenshot(display);
+        const std::filesystem::path file = writeScreenshot(display, {}, fallbackScreenshotFolder);
         std::cerr << "quatro: screenshot " << file.string() << '\n';
         if (recording_) recording_->shot(at, file);
     } catch (const std::runtime_error& error) {
