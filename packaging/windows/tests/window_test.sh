@@ -9,6 +9,7 @@
 # Wine runs in a prefix of its own, WORK-wine, made once: a prefix that
 # other tests use without a display has a desktop that shows no window.
 set -euo pipefail
+export LC_ALL=C.UTF-8  # xdotool types "ã" only in a UTF-8 locale
 if [ -z "${QUATRO_ON_XVFB:-}" ]; then
     exec env QUATRO_ON_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
