@@ -1,7 +1,5 @@
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +8,9 @@
 #include "app/command_line.hpp"
 #include "app/options.hpp"
 #include "app/scores_command.hpp"
+#include "platform/files/whole_file.hpp"
 #include "platform/headless/headless_backend.hpp"
+#include "platform/host/host.hpp"
 #include "platform/keyboard/key_names.hpp"
 #include "platform/signals/stop_signals.hpp"
 #ifdef QUATRO_WINDOW
@@ -88,34 +88,20 @@ std::string usage() {
 // Pictures lie beside the program in the build, and in the data directory
 // relative to it once installed, wherever the install was moved.
 std::vector<std::filesystem::path> pictureDirectories(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) self = std::filesystem::absolute(argv0, error);
-    const std::filesystem::path directory = self.parent_path();
+    const std::filesystem::path directory = quatro::programFile(argv0).parent_path();
     return {directory, (directory / QUATRO_PICTURES_FROM_PROGRAM).lexically_normal()};
 }
 
-// The whole script file; nothing when it cannot be read (a directory opens
-// as a file but gives no bytes).
-std::optional<std::string> readScript(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(file), {}};
-    if (!file.is_open() || file.bad()) return std::nullopt;
-    return text;
-}
-
 int runHeadless(const quatro::ProgramOptions& line, const quatro::Machine::Options& machine) {
-    const std::optional<std::string> script = readScript(line.script);
-    if (!script) {
-        std::cerr << "quatro: cannot read the script " << line.script << '\n';
+    const quatro::FileText script = quatro::readWholeFile(line.script);
+    if (!script.text) {
+        std::cerr << "quatro: cannot read the script " << line.script.string() << ": " << script.problem << '\n';
         return 2;
     }
     quatro::HeadlessOptions options{machine, line.audioFile, line.speakerFilter, quatro::checkPictures,
                                     line.startTimeOfDay.has_value()};
     options.machine.startTimeOfDay = line.startTimeOfDay.value_or(0);
-    return quatro::runHeadless(options, *script, quatro::runProgram, std::cout, std::cerr);
+    return quatro::runHeadless(options, *script.text, quatro::runProgram, std::cout, std::cerr);
 }
 
 #ifdef QUATRO_WINDOW
@@ -141,8 +127,7 @@ int runWindow(const quatro::ProgramOptions&, const quatro::Machine::Options&) {
 }
 #endif
 
-int run(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args, const char* argv0) {
     if (!args.empty() && args[0] == "scores") {
         return quatro::runScoresCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
     }
@@ -157,11 +142,15 @@ int run(int argc, char** argv) {
     } catch (const quatro::UsageError& error) {
         return quatro::usageError(program, error.what(), std::cerr);
     }
-    const quatro::Machine::Options machine{0, line.speed.factor, pictureDirectories(argv[0])};
+    const quatro::Machine::Options machine{0, line.speed.factor, pictureDirectories(argv0)};
     quatro::catchStopSignals();
     return line.headless ? runHeadless(line, machine) : runWindow(line, machine);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return quatro::closeStandardOutput(program, run(argc, argv), std::cerr); }
+int main(int argc, char** argv) {
+    return quatro::runHostProgram(argc, argv, [&](const std::vector<std::string>& args) {
+        return quatro::closeStandardOutput(program, run(args, argv[0]), std::cerr);
+    });
+}

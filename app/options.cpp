@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/clock/program_time.hpp"
 #include "platform/clock/time_of_day.hpp"
+#include "platform/host/host.hpp"
 #include "platform/numbers/number_text.hpp"
 
 namespace quatro {
@@ -34,8 +36,7 @@ double parseTimeOption(std::string_view text, std::string_view shown) {
 double localTimeOfDay() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = localTime(seconds);
     const std::int64_t fraction =
         std::chrono::duration_cast<std::chrono::nanoseconds>(now - std::chrono::system_clock::from_time_t(seconds))
             .count();
@@ -63,6 +64,12 @@ int parseWholeNumber(std::string_view text, std::string_view option, int low, in
     return *number;
 }
 
+// A file named on the command line: an empty name is a mistake.
+std::filesystem::path parseFileName(std::string_view text, std::string_view option) {
+    if (text.empty()) throw UsageError(std::string(option) + " needs a file name");
+    return pathFromUtf8(text);
+}
+
 }  // namespace
 
 std::span<const OptionSpec> programOptionSpecs() { return programOptions; }
@@ -72,21 +79,15 @@ ProgramOptions readProgramOptions(const Arguments& arguments) {
     ProgramOptions line;
     const auto given = [&](std::string_view name) { return arguments.value(name); };
     line.headless = arguments.has("headless");
-    if (const auto script = given("script")) line.script = *script;
+    if (const auto script = given("script")) line.script = pathFromUtf8(*script);
     if (const auto time = given("time")) line.startTimeOfDay = parseTimeOption(*time, "--time");
-    if (const auto audio = given("audio")) {
-        if (audio->empty()) throw UsageError("--audio needs a file name");
-        line.audioFile = *audio;
-    }
+    if (const auto audio = given("audio")) line.audioFile = parseFileName(*audio, "--audio");
     if (const auto speed = given("speed")) line.speed = parseSpeed(*speed, "--speed");
     line.fullscreen = arguments.has("fullscreen");
     line.speakerFilter = arguments.has("speaker-filter");
     if (const auto scale = given("scale")) line.scale = parseWholeNumber(*scale, "--scale", 1, 10);
     if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
-    if (const auto record = given("record")) {
-        if (record->empty()) throw UsageError("--record needs a file name");
-        line.recordFile = *record;
-    }
+    if (const auto record = given("record")) line.recordFile = parseFileName(*record, "--record");
     const bool headlessOptions = arguments.has("script") || arguments.has("time") || arguments.has("audio");
     const bool windowOptions =
         arguments.has("fullscreen") || arguments.has("scale") || arguments.has("volume") || arguments.has("record");

@@ -36,7 +36,7 @@ double localTimeOfDay();
 // The command line's options, as the program runs them.
 struct ProgramOptions {
     bool headless = false;
-    std::string script;
+    std::filesystem::path script;
     std::optional<double> startTimeOfDay;  // --time
     std::filesystem::path audioFile;
     Speed speed;

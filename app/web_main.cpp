@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/options.hpp"
+#include "platform/web/notice.hpp"
 #include "platform/web/web_backend.hpp"
 #include "screens/flow.hpp"
 
@@ -18,8 +19,7 @@ int main(int argc, char** argv) {
     }
     // Where a finger can play, the page says so.
     const bool touch = quatro::touchPossible();
-    quatro::showNotice({"QUATRO EM LINHA", touch ? "Toque no ecrã ou carregue numa tecla para começar"
-                                                 : "Carregue numa tecla para começar"});
+    quatro::showNotice(quatro::startNotice(touch));
     for (;;) {
         quatro::waitForStart();
         // The pictures lie in the page's own files, in its current folder.
@@ -27,7 +27,6 @@ int main(int argc, char** argv) {
             quatro::runWeb({page.startTimeOfDay.value_or(quatro::localTimeOfDay()), page.speed.factor, {}},
                            page.speed.paced, page.speakerFilter, quatro::runProgram);
         if (status != 0) return status;
-        quatro::showNotice({"O jogo terminou.", touch ? "Toque no ecrã ou carregue numa tecla para começar de novo"
-                                                      : "Carregue numa tecla para começar de novo"});
+        quatro::showNotice(quatro::endNotice(touch));
     }
 }

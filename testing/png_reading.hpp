@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/display/palette.hpp"
@@ -30,7 +32,10 @@ inline PngPixels readPng(const std::filesystem::path& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     PngPixels png;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return png;
+    // Read whole, by the file's own name on every system.
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return png;
     image.format = PNG_FORMAT_RGBA;
     png.rgba.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, png.rgba.data(), 0, nullptr)) return {};

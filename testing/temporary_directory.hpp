@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace quatro::test_support {
@@ -32,5 +33,15 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names of what lies in `folder`, in UTF-8 on every system.
+inline std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace(name.begin(), name.end());
+    }
+    return names;
+}
 
 }  // namespace quatro::test_support

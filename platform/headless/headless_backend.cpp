@@ -8,6 +8,7 @@
 #include "platform/capture/png_file.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/headless/wav_file.hpp"
+#include "platform/host/host.hpp"
 #include "platform/signals/stop_signals.hpp"
 #include "platform/speaker/square_wave.hpp"
 
@@ -138,7 +139,7 @@ void HeadlessBackend::output(const ScriptCommand& command, const Display& displa
     if (command.kind == ScriptCommand::Kind::text) {
         out_ << screenText(display) << std::flush;
     } else {
-        writeScreenPng(display, command.file);
+        writeScreenPng(display, pathFromUtf8(command.file));
     }
 }
 

@@ -4,22 +4,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/numbers/little_endian.hpp"
+
 namespace quatro {
 
 namespace {
 
 constexpr std::uint32_t bytesPerSample = 2;
-
-// RIFF fields are little-endian whatever the host.
-void put16(std::string& out, std::uint32_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void put32(std::string& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
 
 // The sizes a stream gives: as long as it lasts.
 constexpr std::uint32_t unknownSize = 0xFFFFFFFF;

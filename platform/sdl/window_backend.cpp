@@ -1,9 +1,11 @@
 #include "platform/sdl/window_backend.hpp"
 
 #include <SDL.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <utility>
 
 #include "platform/capture/png_file.hpp"
+#include "platform/host/host.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/signals/stop_signals.hpp"
@@ -239,9 +242,22 @@ void WindowBackend::handedOver(ProgramTime at, const std::vector<std::string>& k
     if (recording_) recording_->keys(at, keys);
 }
 
+std::filesystem::path writeScreenshot(const Display& display, const std::filesystem::path& folder,
+                                      const std::function<std::optional<std::filesystem::path>()>& fallback) {
+    try {
+        return writeNumberedScreenshot(display, folder);
+    } catch (const std::runtime_error&) {
+        const std::optional<std::filesystem::path> other = fallback();
+        if (!other) throw;
+        std::error_code ignored;  // a folder that cannot be made fails the writing below
+        std::filesystem::create_directories(*other, ignored);
+        return writeNumberedScreenshot(display, *other);
+    }
+}
+
 void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
     try {
-        const std::filesystem::path file = writeNumberedScreenshot(display, {});
+        const std::filesystem::path file = writeScreenshot(display, {}, fallbackScreenshotFolder);
         std::cerr << "quatro: screenshot " << file.string() << '\n';
         if (recording_) recording_->shot(at, file);
     } catch (const std::runtime_error& error) {
@@ -294,6 +310,7 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
+#ifndef _WIN32
 // A signal does not end SDL's wait for an event: a thread that sleeps until
 // one is caught sends the wait an event of its own, so that the window stops
 // at once even while nothing else could wake it.
@@ -333,6 +350,10 @@ private:
     int quit_[2] = {-1, -1};
     std::thread thread_;
 };
+#else
+// Windows has no signals to wake a wait for.
+struct SignalWake {};
+#endif
 
 }  // namespace
 

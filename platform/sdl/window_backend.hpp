@@ -37,6 +37,13 @@ struct WindowOptions {
     std::function<void(Machine&)> check;
 };
 
+// F12's screenshot (see writeNumberedScreenshot): into `folder` (empty: the
+// current one), else into the folder `fallback` gives, made if need be (the
+// user's Pictures\Quatro on Windows, where the game lies under Program
+// Files). Returns the file; throws std::runtime_error when neither takes it.
+std::filesystem::path writeScreenshot(const Display& display, const std::filesystem::path& folder,
+                                      const std::function<std::optional<std::filesystem::path>()>& fallback);
+
 // The settings file in SDL's folder for the game's preferences (under
 // ~/.local/share on Linux, %APPDATA% on Windows); empty when SDL has none.
 std::filesystem::path settingsFile();

@@ -1,37 +1,21 @@
 #include "platform/settings/settings_file.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "platform/files/output_file.hpp"
+#include "platform/files/whole_file.hpp"
 
 namespace quatro {
 
 namespace {
 
-std::string reason(int error) { return std::generic_category().message(error); }
-
-// The file's bytes, or why they cannot be had.
-struct FileText {
-    std::optional<std::string> text;
-    std::string problem;
-};
-
-FileText readWhole(const std::filesystem::path& path) {
+// Only a regular file holds settings; anything else at the name is left as it is.
+FileText readSettingsText(const std::filesystem::path& path) {
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error) return {std::nullopt, error.message()};
-    if (!std::filesystem::is_regular_file(status)) return {std::nullopt, "not a regular file"};
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {std::nullopt, errno != 0 ? reason(errno) : "cannot be opened"};
-    std::string text{std::istreambuf_iterator<char>(file), {}};
-    if (file.bad()) return {std::nullopt, "cannot be read through"};
-    return {std::move(text), {}};
+    if (!std::filesystem::is_regular_file(path, error) && !error) return {std::nullopt, "not a regular file"};
+    return readWholeFile(path);
 }
 
 }  // namespace
@@ -39,7 +23,7 @@ FileText readWhole(const std::filesystem::path& path) {
 Settings SettingsFile::read() {
     std::error_code error;
     if (std::filesystem::symlink_status(path_, error).type() == std::filesystem::file_type::not_found) return {};
-    const FileText file = readWhole(path_);
+    const FileText file = readSettingsText(path_);
     if (!file.text) {
         err_ << "quatro: cannot read the settings file " << path_.string() << " (" << file.problem
              << "); starting from the defaults and writing it afresh\n";

@@ -361,8 +361,7 @@ void showNotice(const std::vector<std::string>& lines) {
     Display display;
     std::vector<std::string> paragraphs;
     for (const std::string& line : lines) paragraphs.push_back(utf8ToCp860(line));
-    // Within the edge columns, which would wrap the row.
-    const std::vector<std::string> rows = noticeRows(paragraphs, static_cast<std::size_t>(display.textColumns() - 2));
+    const std::vector<std::string> rows = noticeRows(paragraphs, noticeColumns);
     int row = 13 - static_cast<int>(rows.size()) / 2;
     for (const std::string& text : rows) {
         display.locateCursor(row++, 1 + (display.textColumns() - static_cast<int>(text.size())) / 2);

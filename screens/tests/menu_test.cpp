@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,8 @@ class MenuTest : public ::testing::Test {
 protected:
     MenuTest() : backend(0), machine(backend, {}), session(machine) {}
 
-    std::optional<Screen> run(std::initializer_list<std::string> keys) {
-        backend.setStopAt(machine.now() + fromSeconds(1));
-        for (const std::string& key : keys) backend.keyAt(machine.now(), key);
-        try {
-            return mainMenu(session);
-        } catch (const ProgramExit&) {
-            return std::nullopt;
-        }
+    std::optional<Screen> run(const std::vector<std::string>& keys) {
+        return test_support::runScreen(mainMenu, session, backend, keys, fromSeconds(1));
     }
 
     const Display& display() const { return machine.display(); }

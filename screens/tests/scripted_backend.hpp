@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/machine/backend.hpp"
 #include "platform/machine/machine.hpp"
+#include "screens/session.hpp"
 
 namespace quatro::test_support {
 
@@ -48,5 +50,18 @@ private:
     std::vector<std::pair<ProgramTime, std::string>> keys_;
     std::size_t next_ = 0;
 };
+
+// Runs `screen` with `keys` typed ahead, stopped `stopAfter` from now;
+// nothing when it was stopped before the screen ended.
+inline std::optional<Screen> runScreen(Screen (*screen)(Session&), Session& session, ScriptedBackend& backend,
+                                       const std::vector<std::string>& keys, ProgramTime stopAfter) {
+    backend.setStopAt(session.machine.now() + stopAfter);
+    for (const std::string& key : keys) backend.keyAt(session.machine.now(), key);
+    try {
+        return screen(session);
+    } catch (const ProgramExit&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace quatro::test_support

@@ -25,13 +25,7 @@ protected:
     SetupTest() : backend(0), machine(backend, {}), session(machine) {}
 
     std::optional<Screen> run(const std::vector<std::string>& keys) {
-        backend.setStopAt(machine.now() + fromSeconds(5));
-        for (const std::string& k : keys) backend.keyAt(machine.now(), k);
-        try {
-            return setupGame(session);
-        } catch (const ProgramExit&) {
-            return std::nullopt;
-        }
+        return test_support::runScreen(setupGame, session, backend, keys, fromSeconds(5));
     }
 
     std::string row(int r, int column, int width) const {

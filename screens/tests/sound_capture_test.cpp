@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_backend.hpp"
+#include "platform/host/host.hpp"
 #include "screens/flow.hpp"
 #include "sound/tests/expected_music.hpp"
 #include "testing/file_bytes.hpp"
@@ -94,7 +95,7 @@ Recording readWav(const std::filesystem::path& file) {
 
 // The whole game under `script`, its sound captured.
 Recording capture(const std::string& script) {
-    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path self = programFile("");
     HeadlessOptions options;
     options.machine.pictureDirectories = {self.parent_path(), self.parent_path().parent_path().parent_path()};
     options.audioFile =

@@ -37,13 +37,7 @@ protected:
     }
 
     std::optional<Screen> run(Screen (*screen)(Session&), const std::vector<std::string>& keys) {
-        backend.setStopAt(machine.now() + fromSeconds(5));
-        for (const std::string& k : keys) backend.keyAt(machine.now(), k);
-        try {
-            return screen(session);
-        } catch (const ProgramExit&) {
-            return std::nullopt;
-        }
+        return test_support::runScreen(screen, session, backend, keys, fromSeconds(5));
     }
 
     // Types what a tap at (x, y) types; false when it types nothing.

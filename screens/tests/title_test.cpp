@@ -162,7 +162,7 @@ TEST_P(TitleAtSpeed, ThemeKeepsCyclingWhileTheTitleRuns) {
     ASSERT_GE(phases.size(), 12u);
     for (std::size_t i = 0; i < phases.size(); ++i) ASSERT_EQ(phases[i], static_cast<int>(i + 1) % 3 + 1) << i;
     const auto spans = machine.speaker().spans(0, machine.now());
-    // Part 1 waits for the queue to run empty: it starts with the next sound.
+    // The theme's part 1 waits for the queue to run empty: it starts with the next sound.
     const auto nextSound = [&](ProgramTime from) {
         for (const ToneSpan& span : spans)
             if (span.frequencyHz > 0 && span.start >= from) return span.start;

@@ -53,7 +53,8 @@ TEST_F(NumberedScreenshot, WithNoDirectoryToWriteInSaysWhereAndLeavesNothing) {
         writeNumberedScreenshot(display, directory / "missing");
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("missing/quatro-0001.png"), std::string::npos) << error.what();
+        const std::string named = (std::filesystem::path("missing") / "quatro-0001.png").string();
+        EXPECT_NE(std::string(error.what()).find(named), std::string::npos) << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(directory / "missing"));
 }

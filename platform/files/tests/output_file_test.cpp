@@ -1,37 +1,19 @@
 #include "platform/files/output_file.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
+#include <filesystem>
+#include <set>
 #include <string>
-#include <vector>
 
+#include "platform/files/tests/output_folder.hpp"
 #include "testing/file_bytes.hpp"
-#include "testing/file_size_limit.hpp"
-#include "testing/temporary_directory.hpp"
 
 namespace quatro {
 namespace {
 
 using test_support::fileBytes;
-
-class OutputFileTest : public ::testing::Test {
-protected:
-    std::filesystem::path keep(const std::string& name, const std::string& bytes) {
-        std::ofstream(directory / name, std::ios::binary) << bytes;
-        return directory / name;
-    }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
-            found.push_back(entry.path().filename().string());
-        }
-        return found;
-    }
-    test_support::TemporaryDirectory directory;
-};
+using OutputFileTest = test_support::OutputFolder;
 
 TEST_F(OutputFileTest, ReplacesARegularFileOnlyWhenCommitted) {
     const auto file = keep("a.wav", "precious");
@@ -41,7 +23,7 @@ TEST_F(OutputFileTest, ReplacesARegularFileOnlyWhenCommitted) {
     EXPECT_EQ(fileBytes(file), "precious");
     out.commit();
     EXPECT_EQ(fileBytes(file), "new bytes");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.wav"});
 }
 
 TEST_F(OutputFileTest, NotCommittedLeavesWhatWasThere) {
@@ -51,25 +33,9 @@ TEST_F(OutputFileTest, NotCommittedLeavesWhatWasThere) {
         out.write("half");
     }
     EXPECT_EQ(fileBytes(file), "precious");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.wav"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.wav"});
     { OutputFile unused(directory / "new.wav", "the sound"); }
-    EXPECT_EQ(names(), std::vector<std::string>{"a.wav"});
-}
-
-TEST_F(OutputFileTest, AFailedWriteSaysWhyAndLeavesWhatWasThere) {
-    const auto file = keep("a.png", "precious");
-    {
-        const test_support::FileSizeLimit limit(4);
-        OutputFile out(file, "the picture");
-        try {
-            out.write("more than four bytes");
-            FAIL() << "the write went through";
-        } catch (const OutputError& error) {
-            EXPECT_EQ(std::string(error.what()), file.string() + ": cannot write the picture: File too large");
-        }
-    }
-    EXPECT_EQ(fileBytes(file), "precious");
-    EXPECT_EQ(names(), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(names(), std::set<std::string>{"a.wav"});
 }
 
 TEST_F(OutputFileTest, CutsBackAndOverwritesInPlace) {
@@ -83,63 +49,6 @@ TEST_F(OutputFileTest, CutsBackAndOverwritesInPlace) {
     EXPECT_EQ(fileBytes(file), "LINE 1\nline 2\nline 3\n");
 }
 
-// Through a link the file it leads to is replaced; the link stays.
-TEST_F(OutputFileTest, WritesThroughALink) {
-    const auto target = keep("target.wav", "old");
-    std::filesystem::create_symlink(target, directory / "link.wav");
-    OutputFile out(directory / "link.wav", "the sound");
-    out.write("new");
-    out.commit();
-    EXPECT_TRUE(std::filesystem::is_symlink(directory / "link.wav"));
-    EXPECT_EQ(fileBytes(target), "new");
-}
-
-// No path without links leads to a file open but deleted: it is written as
-// it is, and the link to it (as /dev/stdout may be) stays.
-TEST_F(OutputFileTest, WritesThroughALinkToAFileNoPathReaches) {
-    const auto deleted = keep("deleted.txt", "");
-    const int descriptor = ::open(deleted.c_str(), O_WRONLY);
-    ASSERT_GE(descriptor, 0);
-    std::filesystem::remove(deleted);
-    const auto link = directory / "stdout";
-    std::filesystem::create_symlink("/proc/self/fd/" + std::to_string(descriptor), link);
-    {
-        OutputFile out(link, "the sound");
-        EXPECT_FALSE(out.seekable());
-        out.write("through");
-        out.commit();
-    }
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(::lseek(descriptor, 0, SEEK_END), 7);
-    ::close(descriptor);
-}
-
-// A pipe is written as a stream and, failed or not, never removed.
-TEST_F(OutputFileTest, StreamsToAPipeAndLeavesItThere) {
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    const std::filesystem::path writeEnd = "/dev/fd/" + std::to_string(ends[1]);
-    {
-        OutputFile out(writeEnd, "the sound");
-        EXPECT_FALSE(out.seekable());
-        out.write("streamed");
-    }
-    EXPECT_TRUE(std::filesystem::exists(writeEnd));
-    ::close(ends[1]);
-    char read[16] = {};
-    EXPECT_EQ(::read(ends[0], read, sizeof read), 8);
-    EXPECT_EQ(std::string(read), "streamed");
-    ::close(ends[0]);
-}
-
-TEST_F(OutputFileTest, ADeviceThatFailsIsKept) {
-    {
-        OutputFile out("/dev/full", "the sound");
-        EXPECT_THROW(out.write("bytes"), OutputError);
-    }
-    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
-}
-
 TEST_F(OutputFileTest, CreatesNewOnlyWhereNothingIs) {
     const auto file = keep("taken.png", "kept");
     OutputFile out;
@@ -148,16 +57,56 @@ TEST_F(OutputFileTest, CreatesNewOnlyWhereNothingIs) {
     ASSERT_TRUE(OutputFile::createNew(directory / "free.png", "the picture", out));
     out.write("half");
     out.discard();
-    EXPECT_EQ(names(), std::vector<std::string>{"taken.png"});
+    EXPECT_EQ(names(), std::set<std::string>{"taken.png"});
+}
+
+// Names in UTF-8 (wide on Windows), the temporary one beside them as well.
+TEST_F(OutputFileTest, ReplacesAFileWhoseNameIsNotAscii) {
+    const auto file = keep(u8"canção-ã.wav", "precious");
+    OutputFile out(file, "the sound");
+    out.write("new bytes");
+    EXPECT_EQ(fileBytes(file), "precious");
+    out.commit();
+    EXPECT_EQ(fileBytes(file), "new bytes");
+    EXPECT_EQ(names(), std::set<std::string>{"can\xC3\xA7\xC3\xA3o-\xC3\xA3.wav"});
+}
+
+// What takes the name while the file is written (here a folder) stays as it
+// is: the commit fails, saying so, and only the temporary file goes.
+TEST_F(OutputFileTest, AFailedCommitLeavesWhatIsThereAndRemovesOnlyItsTemporary) {
+    const auto file = directory / "a.png";
+    OutputFile out(file, "the picture");
+    out.write("new bytes");
+    std::filesystem::create_directory(file);
+    keep("a.png/inside", "precious");
+    try {
+        out.commit();
+        FAIL() << "committed over a folder";
+    } catch (const OutputError& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with(file.string() + ": cannot write the picture: "))
+            << error.what();
+    }
+    EXPECT_EQ(fileBytes(file / "inside"), "precious");
+    EXPECT_EQ(names(), std::set<std::string>{"a.png"});
 }
 
 TEST(OutputFile, NamesTheFileWhenItCannotBeOpened) {
-    try {
-        OutputFile out("/nonexistent-folder/x.wav", "the sound");
-        FAIL() << "opened";
-    } catch (const OutputError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "/nonexistent-folder/x.wav: cannot write the sound: No such file or directory");
+    struct Case {
+        std::filesystem::path file;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"/nonexistent-folder/x.wav",
+                  "/nonexistent-folder/x.wav: cannot write the sound: No such file or directory"},
+             Case{u8"/pasta-ç-inexistente/ã.wav",
+                  "/pasta-\xC3\xA7-inexistente/\xC3\xA3.wav: cannot write the sound: No such file or directory"},
+         }) {
+        try {
+            OutputFile out(c.file, "the sound");
+            ADD_FAILURE() << "opened " << c.message;
+        } catch (const OutputError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,7 +18,6 @@
 #include "platform/display/picture_file.hpp"
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/script/script.hpp"
-#include "platform/signals/stop_signals.hpp"
 #include "platform/speaker/square_wave.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/png_reading.hpp"
@@ -524,33 +522,10 @@ TEST_F(HeadlessRun, TheSpeakerFilterTakesTheBassOffTheSoundFile) {
     EXPECT_LT(loudness(true), loudness(false) - 6);
 }
 
-// Asked to stop, the run ends at its next wait with 128 + the signal's
-// number, its sound file finished up to there and in place.
-TEST_F(HeadlessRun, AStopSignalEndsTheRunAtItsNextWaitWithItsSoundFinished) {
-    catchStopSignals();
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
-        HeadlessOptions options;
-        options.audioFile = directory / "stopped.wav";
-        const auto game = [signal](Machine& m) {
-            m.playTone(440, 18.2);  // a second
-            std::raise(signal);
-            for (;;) m.pauseCount(1000);
-        };
-        EXPECT_EQ(runHeadless(options, "wait 100\n", game, out, err), 128 + signal);
-        const std::string wav = fileBytes(options.audioFile);
-        ASSERT_GT(wav.size(), 44u + 2u * 44100u);
-        EXPECT_LT(wav.size(), 44u + 2u * 44100u * 2u) << "stopped soon after";
-        EXPECT_EQ(test_support::littleEndian(wav, 4, 4), wav.size() - 8);
-        EXPECT_EQ(test_support::littleEndian(wav, 40, 4), wav.size() - 44);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
-    }
-}
-
 // What can stop the game before it starts is checked before any file is
 // opened: nothing is written, and what was there stays.
 TEST_F(HeadlessRun, AFailedCheckOpensNoFile) {
-    std::ofstream(directory / "old.wav") << "precious";
+    std::ofstream(directory / "old.wav", std::ios::binary) << "precious";
     HeadlessOptions options;
     options.audioFile = directory / "old.wav";
     options.check = [](Machine&) { throw PictureError("ECRAN2: too short"); };

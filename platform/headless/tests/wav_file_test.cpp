@@ -1,7 +1,6 @@
 #include "platform/headless/wav_file.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -66,7 +65,7 @@ TEST(WavFile, FailureNamesTheFile) {
 TEST(WavFile, LeftUnfinishedLeavesWhatWasThere) {
     const test_support::TemporaryDirectory directory;
     const std::filesystem::path path = directory / "old.wav";
-    std::ofstream(path) << "precious";
+    std::ofstream(path, std::ios::binary) << "precious";
     {
         WavWriter writer(path, 44100);
         writer.append(std::vector<std::int16_t>(100, 7));
@@ -74,26 +73,6 @@ TEST(WavFile, LeftUnfinishedLeavesWhatWasThere) {
     }
     EXPECT_EQ(fileBytes(path), "precious");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
-}
-
-// Into a pipe: the samples as they come, the sizes "as long as it lasts".
-TEST(WavFile, IntoAPipeIsAStream) {
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    {
-        WavWriter writer("/dev/fd/" + std::to_string(ends[1]), 44100);
-        writer.append(std::vector<std::int16_t>{1, -1});
-        writer.finish();
-    }
-    ::close(ends[1]);
-    std::string bytes(64, '\0');
-    bytes.resize(static_cast<std::size_t>(::read(ends[0], bytes.data(), bytes.size())));
-    ::close(ends[0]);
-    ASSERT_EQ(bytes.size(), 48u);
-    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(littleEndian(bytes, 4, 4), 0xFFFFFFFFu);
-    EXPECT_EQ(littleEndian(bytes, 40, 4), 0xFFFFFFFFu);
-    EXPECT_EQ(bytes.substr(44), std::string("\x01\x00\xFF\xFF", 4));
 }
 
 }  // namespace

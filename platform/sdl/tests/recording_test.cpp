@@ -20,8 +20,11 @@
 #include "platform/signals/stop_signals.hpp"
 #include "screens/flow.hpp"
 #include "testing/current_directory.hpp"
+#include "testing/environment.hpp"
 #include "testing/file_bytes.hpp"
+#ifndef _WIN32
 #include "testing/file_size_limit.hpp"
+#endif
 #include "testing/temporary_directory.hpp"
 
 namespace quatro {
@@ -114,8 +117,8 @@ void typeBetweenWaits(Machine& m, const std::function<void(const char*)>& type, 
 // so that a replay, which types it at the first wait that reaches its time,
 // types it at the same point of the game.
 TEST(Recording, KeysReachTheGameAtTheSamePointInTheReplay) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     const TemporaryDirectory directory;
     WindowOptions options;
     options.recordFile = directory / "session.txt";
@@ -176,8 +179,8 @@ std::string repeated(const std::string& text, int times) {
 // keys at the same points of the game give the same screens, the computer's
 // choices (seeded from the clock) included.
 TEST(Recording, ReplaysHeadlessToTheSameScreenshots) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     const TemporaryDirectory played;
     const TemporaryDirectory replayed;
 
@@ -263,10 +266,10 @@ SDL_Event fingerOn(int x, int y, int screenWidth, const SDL_Rect& picture) {
 // it typed, which replay headless to the same screens. From the first finger
 // on the on-screen keys are drawn beside the picture, and a finger presses them.
 TEST(Recording, TapsAndAGamepadReplayAsTheKeysTheyTyped) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     // The offscreen window never has the focus, without which SDL keeps a pad's presses from it.
-    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    test_support::setEnvironment("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
     const TemporaryDirectory played;
     const TemporaryDirectory replayed;
     VirtualPad pad;
@@ -314,6 +317,9 @@ using namespace quatro::test_support;
 // A line the disk does not take ends the recording at the line before, said
 // once with the reason; what is there replays, and the game plays on.
 TEST(RecordingFile, AFailedWriteCutsBackToTheLastWholeLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no limit of a file's size to stand for a full disk";
+#else
     const TemporaryDirectory directory;
     const auto file = directory / "session.txt";
     ::testing::internal::CaptureStderr();
@@ -331,10 +337,14 @@ TEST(RecordingFile, AFailedWriteCutsBackToTheLastWholeLine) {
     EXPECT_EQ(written.back(), '\n');
     EXPECT_NO_THROW(parseScript(written)) << written;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+#endif
 }
 
 // The name stays on the comment's line whatever it holds, so that the recording replays.
 TEST(RecordingFile, WritesAnyNameOnTheCommentsOneLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "its names hold bytes that are no Windows file name's";
+#endif
     const TemporaryDirectory directory;
     const auto file = directory / "two\nlines.txt";
     {
@@ -351,8 +361,8 @@ TEST(RecordingFile, WritesAnyNameOnTheCommentsOneLine) {
 // Asked to stop, the window ends as when it is closed, with 128 + the
 // signal's number, its recording finished and in place.
 TEST(RecordingFile, AStopSignalEndsTheWindowWithTheRecordingFinished) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     catchStopSignals();
     for (const int signal : {SIGINT, SIGTERM}) {
         const TemporaryDirectory directory;

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "testing/environment.hpp"
+
 namespace quatro {
 namespace {
 
@@ -64,7 +66,7 @@ TEST(ScaleAxis, ReachHoldsEveryPositionThatMixesAPixelOfTheRange) {
 class VideoOffscreen : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
         drawWithoutGraphicsProcessor();  // as the game's window does
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     }

@@ -3,6 +3,10 @@
 #include "platform/sdl/video.hpp"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <shlobj.h>
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +26,7 @@
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/sdl/tests/sdl_events.hpp"
 #include "testing/current_directory.hpp"
+#include "testing/environment.hpp"
 #include "testing/file_bytes.hpp"
 #include "testing/named_key_map.hpp"
 #include "testing/temporary_directory.hpp"
@@ -33,8 +38,8 @@ namespace {
 class WindowRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+        test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     }
 };
 
@@ -129,6 +134,38 @@ TEST_F(WindowRun, ScreenshotsAndMuteTakeNoKeyFromTheGame) {
     EXPECT_EQ(quatro::test_support::fileBytes(directory / "quatro-0002.png"),
               quatro::test_support::fileBytes(directory / "quatro-0003.png"));
     EXPECT_FALSE(quatro::test_support::fileBytes(directory / "quatro-0002.png").empty());
+}
+
+// Where the current folder cannot be written (the game under Program Files)
+// F12's screenshot goes to the fallback folder, made for it, which is asked
+// for only then; with none, the failure is the first folder's. A file stands
+// here for a folder that cannot be written, which a read-only attribute does
+// not make for Windows, nor a mode for root.
+TEST(WriteScreenshot, FallsBackToAFolderOfItsOwnWhereTheCurrentCannotBeWritten) {
+    const quatro::test_support::TemporaryDirectory directory;
+    const auto unwritable = directory / "Program Files";
+    std::ofstream{unwritable};
+    const auto pictures = directory / "Pictures" / "Quatro";
+    Display display;
+    display.setScreenMode(1);
+    int asked = 0;
+    const auto fallback = [&]() -> std::optional<std::filesystem::path> {
+        ++asked;
+        return pictures;
+    };
+    EXPECT_EQ(writeScreenshot(display, directory.path(), fallback), directory / "quatro-0001.png");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(writeScreenshot(display, unwritable, fallback), pictures / "quatro-0001.png");
+    EXPECT_EQ(writeScreenshot(display, unwritable, fallback), pictures / "quatro-0002.png");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(quatro::test_support::fileBytes(pictures / "quatro-0002.png"),
+              quatro::test_support::fileBytes(directory / "quatro-0001.png"));
+    try {
+        writeScreenshot(display, unwritable, [] { return std::optional<std::filesystem::path>(); });
+        ADD_FAILURE() << "written without a folder";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with((unwritable / "quatro-0001.png").string())) << error.what();
+    }
 }
 
 // X11 sends the text of Ctrl+Minus after its key press.
@@ -237,19 +274,40 @@ TEST(FitWindow, TakesTheLargestWholeScaleOrCutsTheSizeToFit) {
     }
 }
 
-// The player's settings in SDL's preferences folder, here a folder of the test's own.
+// The player's settings in SDL's preferences folder. On Linux that is a
+// folder of the test's own, by XDG_DATA_HOME; Windows has no way to move it
+// for one program, so there the cases take turns at the player's own
+// %APPDATA%\quatro\settings.txt, each removing it after, and are skipped
+// where a player's file is there already.
 class WindowSettings : public WindowRun {
 protected:
     void SetUp() override {
         WindowRun::SetUp();
+#ifdef _WIN32
+        turn_.reset(CreateMutexW(nullptr, FALSE, L"quatro-window-settings-test"));
+        ASSERT_NE(turn_, nullptr);
+        WaitForSingleObject(turn_.get(), INFINITE);  // abandoned by a crashed case: ours all the same
+        ownsTurn_ = true;
+        folderWasThere_ = std::filesystem::exists(file().parent_path());
+        if (std::filesystem::exists(file())) GTEST_SKIP() << file().string() << " is a player's, and stays as it is";
+        clearAtEnd_ = true;
+#else
         for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
             if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
         }
-        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-        setenv("HOME", home_.path().c_str(), 1);
+        test_support::setEnvironment("XDG_DATA_HOME", (home_ / "data").string().c_str());
+        test_support::setEnvironment("HOME", home_.path().string().c_str());
+#endif
     }
     void TearDown() override {
-        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+#ifdef _WIN32
+        std::error_code ignored;
+        if (clearAtEnd_) std::filesystem::remove(file(), ignored);
+        if (clearAtEnd_ && !folderWasThere_) std::filesystem::remove(file().parent_path(), ignored);
+        if (ownsTurn_) ReleaseMutex(turn_.get());
+#else
+        for (const auto& [name, value] : saved_) test_support::setEnvironment(name.c_str(), value.c_str());
+#endif
     }
 
     // A run of the window keeping its settings in SDL's folder, with `game`
@@ -265,18 +323,27 @@ protected:
                 return made;
             });
     }
+#ifdef _WIN32
+    static std::filesystem::path file() {
+        PWSTR folder = nullptr;
+        SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder);
+        const std::unique_ptr<wchar_t, decltype(&CoTaskMemFree)> owned(folder, CoTaskMemFree);
+        return std::filesystem::path(folder) / "quatro" / "settings.txt";
+    }
+
+private:
+    std::unique_ptr<void, decltype(&CloseHandle)> turn_{nullptr, CloseHandle};
+    bool ownsTurn_ = false;
+    bool folderWasThere_ = false;
+    bool clearAtEnd_ = false;
+#else
     std::filesystem::path file() const { return home_ / "data" / "quatro" / "settings.txt"; }
 
 private:
     quatro::test_support::TemporaryDirectory home_;
     std::vector<std::pair<std::string, std::string>> saved_;
+#endif
 };
-
-std::set<std::string> namesIn(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
-    return names;
-}
 
 TEST_F(WindowSettings, KeepsWhatThePlayerChangesAndStartsWithItNextTime) {
     EXPECT_EQ(settingsFile(), file());
@@ -297,7 +364,7 @@ TEST_F(WindowSettings, KeepsWhatThePlayerChangesAndStartsWithItNextTime) {
     EXPECT_EQ(title, "Quatro - sound off");
     EXPECT_EQ(writtenAtOnce, settingsText({true, 70, false, {}}));
     EXPECT_EQ(quatro::test_support::fileBytes(file()), settingsText({true, 70, true, WindowSize{1000, 750}}));
-    EXPECT_EQ(namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});
+    EXPECT_EQ(test_support::namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});
 
     Settings started;
     bool fullscreen = false;
@@ -314,7 +381,10 @@ TEST_F(WindowSettings, KeepsWhatThePlayerChangesAndStartsWithItNextTime) {
 TEST_F(WindowSettings, KeepsNothingTheCommandLineGave) {
     const Settings kept{true, 70, true, WindowSize{1000, 750}};
     std::filesystem::create_directories(file().parent_path());
-    std::ofstream(file()) << settingsText(kept);
+    // As a Windows editor saves it, CR before each LF.
+    std::string edited;
+    for (const char c : settingsText(kept)) edited += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream(file(), std::ios::binary) << edited;
     WindowOptions options;
     options.volume = 20;
     options.video.scale = 2;
@@ -333,7 +403,7 @@ TEST_F(WindowSettings, KeepsNothingTheCommandLineGave) {
 
 TEST_F(WindowSettings, IgnoresADamagedFileWithOneLineAndWritesItAfresh) {
     std::filesystem::create_directories(file().parent_path());
-    std::ofstream(file()) << "muted=yes\nvolume=loud\n";
+    std::ofstream(file(), std::ios::binary) << "muted=yes\nvolume=loud\n";
     Settings started;
     std::string atStart;
     ::testing::internal::CaptureStderr();
@@ -348,7 +418,7 @@ TEST_F(WindowSettings, IgnoresADamagedFileWithOneLineAndWritesItAfresh) {
     EXPECT_NE(said.find("settings.txt is damaged (line 2: volume needs"), std::string::npos) << said;
     EXPECT_EQ(started, (Settings{false, 100, false, WindowSize{960, 720}}));
     EXPECT_EQ(atStart, settingsText({}));
-    EXPECT_EQ(namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});
+    EXPECT_EQ(test_support::namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});
 }
 
 TEST_F(WindowRun, ARecordingThatCannotBeWrittenEndsWithStatus1BeforeTheGame) {
@@ -387,12 +457,12 @@ protected:
     void SetUp() override {
         for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
             if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-            unsetenv(name);
+            test_support::unsetEnvironment(name);
         }
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     }
     void TearDown() override {
-        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : saved_) test_support::setEnvironment(name.c_str(), value.c_str());
     }
 
 private:
@@ -400,6 +470,9 @@ private:
 };
 
 TEST_F(NoDisplay, EndsWithAClearMessageAndStatus1InsteadOfAnUnseenWindow) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no display variables: its desktop is always there";
+#endif
     bool gameRan = false;
     ::testing::internal::CaptureStderr();
     const int status = runWindow({}, [&](Machine&) { gameRan = true; });

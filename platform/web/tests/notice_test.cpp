@@ -25,5 +25,19 @@ TEST(NoticeRows, BreakParagraphsAtSpacesWithABlankRowBetween) {
     for (const auto& c : cases) EXPECT_EQ(noticeRows(c.paragraphs, 22), c.rows) << c.paragraphs.front();
 }
 
+// The page's own notices: with keys alone, each paragraph on a row of its
+// own; with touch too, no word left alone on a row. (Counted in UTF-8 bytes,
+// at least as many as the display's characters.)
+TEST(NoticeRows, ThePagesNoticesLeaveNoWordAlone) {
+    for (const auto& notice : {startNotice(false), endNotice(false)}) {
+        EXPECT_EQ(noticeRows(notice, noticeColumns).size(), 2 * notice.size() - 1) << notice.back();
+    }
+    for (const auto& notice : {startNotice(true), endNotice(true)}) {
+        for (const std::string& row : noticeRows(notice, noticeColumns)) {
+            EXPECT_TRUE(row.empty() || row.find(' ') != std::string::npos) << row;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quatro
