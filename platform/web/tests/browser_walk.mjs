@@ -39,9 +39,20 @@ await runInBrowser(options.chromium, `${walk.length} screens equal, no page erro
   const failures = [];
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
   const errors = collectErrors(page);
+  // Whether the audio context ever ran: at speed max the page may already have
+  // let it rest again, after the title's music, by the time the check looks.
+  await page.addInitScript(() => {
+    const Context = window.AudioContext;
+    window.AudioContext = class extends Context {
+      constructor(...options) {
+        super(...options);
+        this.addEventListener('statechange', () => { if (this.state === 'running') window.audioHasRun = true; });
+      }
+    };
+  });
   await page.goto(`${pathToFileURL(resolve(options.page))}?time=${startTime}&speed=${options.speed}`);
   await startPage(page, walk);
-  await page.waitForFunction(() => quatroPage.audioState() === 'running', null, { timeout: 5000 })
+  await page.waitForFunction(() => window.audioHasRun || quatroPage.audioState() === 'running', null, { timeout: 5000 })
     .catch(() => failures.push(`the audio context is ${'not running'} after the starting key`));
   failures.push(...await walkScreens(page, walk, shots));
   return [...failures, ...errors];
