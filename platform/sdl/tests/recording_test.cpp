@@ -386,8 +386,11 @@ TEST(RecordingFile, AStopSignalEndsTheWindowWithTheRecordingFinished) {
 // A signal that comes while the window sleeps with nothing to wake for (no
 // audio device to let rest either) ends it as well.
 TEST(RecordingFile, AStopSignalWakesAWindowAsleepAtAKeyWait) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "none of them", 1);
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows sends no signal from another process to wake the window for";
+#else
+    test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+    test_support::setEnvironment("SDL_AUDIODRIVER", "none of them");
     catchStopSignals();
     const TemporaryDirectory directory;
     WindowOptions options;
@@ -405,6 +408,7 @@ TEST(RecordingFile, AStopSignalWakesAWindowAsleepAtAKeyWait) {
     });
     EXPECT_EQ(status, 128 + SIGTERM);
     EXPECT_NE(fileBytes(options.recordFile).find("\nwait "), std::string::npos);
+#endif
 }
 
 }  // namespace
