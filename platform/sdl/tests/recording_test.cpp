@@ -121,6 +121,9 @@ TEST(Recording, KeysReachTheGameAtTheSamePointInTheReplay) {
     test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
     const TemporaryDirectory directory;
     WindowOptions options;
+    // Unpaced, each wait takes in the events: what is handed over, and when,
+    // does not hang on how far a slow machine lags behind real time.
+    options.paced = false;
     options.recordFile = directory / "session.txt";
     const auto pushText = [](const char* text) {
         SDL_Event event = textInput(text);
