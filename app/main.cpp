@@ -112,7 +112,7 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.paced = line.speed.paced;
     options.video.fullscreen = line.fullscreen;
     options.video.scale = line.scale;
-    options.video.icon = quatro::drawIcon(64);
+    options.video.icon = [] { return quatro::drawIcon(64); };
     options.volume = line.volume;
     options.recordFile = line.recordFile;
     options.speakerFilter = line.speakerFilter;

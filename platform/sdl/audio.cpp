@@ -14,7 +14,9 @@ constexpr Uint16 audioSamples = 1024;
 }  // namespace
 
 AudioOutput::AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume, bool speakerFilter)
-    : speaker_(speaker), clock_(clock), volume_(volume), speakerFilter_(speakerFilter) {
+    : speaker_(speaker), clock_(clock), volume_(volume), speakerFilter_(speakerFilter) {}
+
+void AudioOutput::start() {
     bool opened = false;
     {
         const QuietStandardError quiet;

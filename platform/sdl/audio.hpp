@@ -17,13 +17,17 @@ namespace quatro {
 // (said in one line on stderr). The device renders what the speaker's
 // schedule says sounds at the program time that corresponds to now, at the
 // volume, through the speaker filter if asked; it is closed while the speaker rests and opened again when it has
-// more to play.
+// more to play. Silent until started.
 class AudioOutput {
 public:
     AudioOutput(const Speaker& speaker, const ClockAnchor& clock, const Volume& volume, bool speakerFilter);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // Starts SDL's audio and opens the device: some milliseconds, which the
+    // window's first picture need not wait for.
+    void start();
 
     // Called from the game's waits, after it may have scheduled sound.
     void keepUp();

@@ -139,7 +139,7 @@ WindowFit fitWindow(const VideoOptions& options, WindowSize usable) {
                                 std::to_string(scale) + " (" + sizeText(atScale(scale)) + ")"};
 }
 
-Video::Video(const VideoOptions& options) {
+Video::Video(const VideoOptions& options) : icon_(options.icon) {
     // The display the window opens on, centred, is the first.
     SDL_Rect usable{0, 0, largestWindowSide, largestWindowSide};
     const bool bounded = SDL_GetDisplayUsableBounds(0, &usable) == 0;
@@ -157,7 +157,6 @@ Video::Video(const VideoOptions& options) {
     SDL_ShowWindow(window_.get());
     if (SDL_GetWindowSurface(window_.get()) == nullptr) throw NoWindow();
     SDL_SetWindowMinimumSize(window_.get(), smallestWidth, smallestHeight);
-    setIcon(options.icon);
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &mode) == 0 &&
         mode.refresh_rate > 0) {
@@ -165,7 +164,9 @@ Video::Video(const VideoOptions& options) {
     }
 }
 
-void Video::setIcon(const RgbaImage& icon) {
+void Video::setIcon() {
+    if (!icon_) return;
+    const RgbaImage icon = icon_();
     if (icon.width == 0) return;
     // SDL copies the pixels; the surface only lends them.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.rgba.data()), icon.width,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -85,7 +86,8 @@ struct VideoOptions {
     // The window is this many times 320x240, the screen's size at 4:3; when
     // not given, `size`, or else 3 times.
     std::optional<int> scale;
-    RgbaImage icon;  // none when empty
+    // Drawn and set once the first picture is shown (see Video::setIcon); none when empty.
+    std::function<RgbaImage()> icon;
     std::optional<WindowSize> size;
 };
 
@@ -125,6 +127,9 @@ public:
     // returns the part of the window sent.
     SDL_Rect present(Display& display);
     SDL_Window* window() const { return window_.get(); }
+    // The window's icon, from its options, drawn now: a few milliseconds the
+    // first picture need not wait for.
+    void setIcon();
     // The screen's pixel under the point at fractions (x, y) of the window's
     // width and height (0 to 1), as last presented; none off the picture.
     std::optional<std::pair<int, int>> screenPixelAt(double x, double y) const;
@@ -143,7 +148,6 @@ private:
     template <typename T>
     using Pointer = std::unique_ptr<T, Deleter>;
 
-    void setIcon(const RgbaImage& icon);
     bool upToDate(const Display& display) const;  // the window shows the framebuffer as it is
     // The surface drawn into: the window's own, or one of 8-bit channels
     // copied to it where the window's pixels are of another kind.
@@ -153,6 +157,7 @@ private:
     void drawKeys(SDL_Surface* canvas) const;
 
     Pointer<SDL_Window> window_;
+    std::function<RgbaImage()> icon_;
     WindowSize opened_;
     // Full screen without a window manager (see toggleFullscreen): whether
     // the window covers the display, and where it was before.

@@ -95,6 +95,7 @@ void WindowBackend::end(ProgramTime now) {
 
 void WindowBackend::pump() {
     stopIfSignalled();
+    controllers_.update();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     if (audio_ != nullptr) audio_->keepUp();
@@ -212,16 +213,9 @@ void WindowBackend::tapAt(double x, double y) {
     pacer_.arrive(std::move(tap));
 }
 
-// Controllers plugged in before the window opened come as added too.
 void WindowBackend::handleController(const SDL_Event& event) {
-    if (event.type == SDL_CONTROLLERDEVICEADDED) {
-        if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
-            controllers_.emplace_back(controller);
-        }
-    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
-        std::erase_if(controllers_, [&](const auto& controller) {
-            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get())) == event.cdevice.which;
-        });
+    if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        controllers_.plugged(event.cdevice);
     } else if (const auto button = padButtonFor(event.cbutton.button)) {
         touchUsed_ = true;
         TouchInput press;
@@ -277,8 +271,15 @@ bool WindowBackend::keepUp(Machine& machine, bool show) {
     }
     if (audio_ != nullptr) audio_->hold(false);
     if (!show || !video_.presentIfChanged(machine.display())) return false;
+    if (!controllers_.started()) startTheRest();
     machine.speaker().forget(clock().programFor(now()) - speakerMemory);
     return true;
+}
+
+void WindowBackend::startTheRest() {
+    video_.setIcon();
+    controllers_.start();
+    if (audio_ != nullptr) audio_->start();
 }
 
 // What the window does in its own time: the device let go once the speaker
@@ -371,8 +372,6 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
     }
     SdlSession session;
     const SignalWake signalWake;
-    // Gamepads are welcome, not needed.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (showsNothing(SDL_GetCurrentVideoDriver()) && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         std::cerr << "quatro: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)\n";
         return 1;

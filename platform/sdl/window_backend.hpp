@@ -11,6 +11,7 @@
 #include "platform/machine/machine.hpp"
 #include "platform/pacing/pacer.hpp"
 #include "platform/sdl/audio.hpp"
+#include "platform/sdl/controllers.hpp"
 #include "platform/sdl/recording.hpp"
 #include "platform/sdl/video.hpp"
 #include "platform/settings/settings.hpp"
@@ -62,7 +63,8 @@ public:
     ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
     ProgramTime waitIdle(Machine& machine, ProgramTime now) override { return pacer_.waitIdle(machine, now); }
     const ClockAnchor& clock() const { return pacer_.clock(); }
-    // The device the speaker plays on, kept resting while it has nothing to play.
+    // The device the speaker plays on, kept resting while it has nothing to
+    // play, and started once the first picture is shown.
     void playOn(AudioOutput& audio) { audio_ = &audio; }
     const Volume& volume() const { return volume_; }
     const SettingsKeeper& settings() const { return settings_; }
@@ -89,14 +91,13 @@ private:
     void tapAt(double x, double y);
     void handleController(const SDL_Event& event);
 
-    struct ControllerCloser {
-        void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
-    };
+    // What the first picture does not wait for: the icon, the controllers, the sound.
+    void startTheRest();
+
     // The on-screen keys are drawn once a finger or a pad has been used.
     bool touchUsed_ = false;
     std::optional<std::uint64_t> shownTargets_;
-    // The game controllers plugged in, opened as they come.
-    std::vector<std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
+    Controllers controllers_;
 
     std::optional<SettingsFile> settingsFile_;
     Settings keptAtStart_;

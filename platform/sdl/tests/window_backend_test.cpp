@@ -90,6 +90,31 @@ TEST_F(WindowRun, ShowsTheScreenInItsColoursAndEndsCleanlyWhenClosed) {
     EXPECT_EQ(shown, (std::vector<std::uint32_t>{0x55FFFF, 0xFF55FF}));
 }
 
+// The first picture waits for none of them: they start once it is shown.
+TEST_F(WindowRun, StartsTheControllersTheSoundAndTheIconOnceTheFirstPictureIsShown) {
+    bool iconDrawn = false;
+    WindowOptions options;
+    options.video.icon = [&] {
+        iconDrawn = true;
+        return RgbaImage{1, 1, {255, 0, 0, 255}};
+    };
+    const auto started = [&] {
+        return std::vector<bool>{SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0, SDL_WasInit(SDL_INIT_AUDIO) != 0,
+                                 iconDrawn};
+    };
+    std::vector<bool> before;
+    std::vector<bool> after;
+    const int status = runWindow(options, [&](Machine& m) {
+        m.display().putPixel(0, 0, 1);
+        before = started();
+        m.pauseCount(quatro::test_support::countsPastAFrame);  // shown
+        after = started();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(before, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(after, (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(WindowRun, TurnsKeyEventsIntoKeys) {
     std::vector<std::string> keys;
     const int status = runWindow({}, [&](Machine& m) {
@@ -192,7 +217,15 @@ TEST_F(WindowRun, StartsAtTheSizeAskedFor) {
         int width, height;
         bool fullscreen;
     };
-    for (const Case& c : {Case{{false, 2, {1, 1, {255, 0, 0, 255}}, {}}, 640, 480, false},
+    for (const Case& c : {Case{{false,
+                                2,
+                                [] {
+                                    return RgbaImage{1, 1, {255, 0, 0, 255}};
+                                },
+                                {}},
+                               640,
+                               480,
+                               false},
                           Case{{false, 1, {}, {}}, 320, 240, false}, Case{{true, 3, {}, {}}, 0, 0, true}}) {
         WindowOptions options;
         options.video = c.video;
