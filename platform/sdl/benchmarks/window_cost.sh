@@ -2,8 +2,10 @@
 # What the window costs, this build beside an earlier one, under Xvfb: CPU
 # while the title animates and while the menu waits, wake-ups, resident
 # memory at the menu, time to the first picture and from a key to the screen,
-# as the window's pixels show them (see window_probe.cpp). Medians of
-# interleaved runs, printed side by side.
+# as the window's pixels show them (see window_probe.cpp); then the same
+# again with a game controller plugged in (SDL's virtual one, see
+# virtual_pad.cpp), its measures named pad_*. Medians of interleaved runs,
+# printed side by side.
 #
 #   platform/sdl/benchmarks/window_cost.sh [BUILD_DIR]
 #
@@ -19,7 +21,9 @@ build=$(cd "${1:-$root/build}" && pwd)
 base=${BASE:-eeb11bb}
 runs=${RUNS:-5}
 probe=$build/platform/sdl/benchmarks/window_probe
-[ -x "$build/quatro" ] && [ -x "$probe" ] || { echo "window_cost: build quatro and window_probe in $build first" >&2; exit 2; }
+pad=$build/platform/sdl/benchmarks/libvirtual_pad.so
+[ -x "$build/quatro" ] && [ -x "$probe" ] && [ -f "$pad" ] ||
+    { echo "window_cost: build quatro, window_probe and virtual_pad in $build first" >&2; exit 2; }
 
 before=$build/window_cost_base_$base
 if [ ! -x "$before/build/quatro" ] || [ ! -f "$before/build/ECRAN1" ]; then
@@ -44,8 +48,10 @@ for run in $(seq "$runs"); do
     for which in $order; do
         if [ "$which" = before ]; then program=$before/build/quatro; else program=$build/quatro; fi
         line=$(DISPLAY=$screen SDL_AUDIODRIVER=dummy "$probe" --server-pid "$server" "$program")
-        echo "$which $line" >>"$results"
-        echo "run $run $which: $line" >&2
+        padLine=$(DISPLAY=$screen SDL_AUDIODRIVER=dummy LD_PRELOAD=$pad "$probe" --server-pid "$server" "$program" |
+            sed 's/\([a-z_]*=\)/pad_\1/g')
+        echo "$which $line $padLine" >>"$results"
+        echo "run $run $which: $line $padLine" >&2
     done
 done
 
