@@ -152,6 +152,7 @@ Video::Video(const VideoOptions& options) : icon_(options.icon) {
     window_.reset(SDL_CreateWindow("Quatro", x, y, fit.size.width, fit.size.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
     if (!window_) throw NoWindow();
+    sender_.emplace(window_.get());
     coverDisplay_ = noWindowManager(window_.get());
     if (options.fullscreen) toggleFullscreen();
     SDL_ShowWindow(window_.get());
@@ -235,7 +236,8 @@ SDL_Rect Video::present(Display& display) {
     if (!whole && area.empty()) return {};
     draw(target, display, area);
     if (target != surface) SDL_BlitSurface(target, &sent, surface, &sent);
-    SDL_UpdateWindowSurfaceRects(window_.get(), &sent, 1);
+    // The whole window through SDL, which shares the memory with the server.
+    if (whole || !sender_->send(*surface, sent)) SDL_UpdateWindowSurfaceRects(window_.get(), &sent, 1);
     return sent;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/clock/program_time.hpp"
 #include "platform/display/display.hpp"
 #include "platform/display/rgba_image.hpp"
+#include "platform/sdl/window_manager.hpp"
 #include "platform/settings/settings.hpp"
 
 namespace quatro {
@@ -157,6 +158,7 @@ private:
     void drawKeys(SDL_Surface* canvas) const;
 
     Pointer<SDL_Window> window_;
+    std::optional<X11Sender> sender_;  // once the window is there
     std::function<RgbaImage()> icon_;
     WindowSize opened_;
     // Full screen without a window manager (see toggleFullscreen): whether
