@@ -334,13 +334,25 @@ void Video::draw(SDL_Surface* canvas, const Display& display, const PixelRect& a
     const int width = display.width();
     const std::uint8_t* pixels = display.pixels().data();
     if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
+    const auto rowAt = [&](int y) {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(canvas->pixels) +
+                                                static_cast<std::ptrdiff_t>(picture_.y + y) * canvas->pitch) +
+               picture_.x;
+    };
     for (int y = area.top; y < area.bottom; ++y) {
         const ScaleAxis::Tap& down = rows_.taps()[static_cast<std::size_t>(y)];
+        std::uint32_t* row = rowAt(y);
+        // A row that mixes the same screen rows as the one above is the same:
+        // most rows of a picture scaled up by more than twice.
+        if (y > area.top) {
+            const ScaleAxis::Tap& above = rows_.taps()[static_cast<std::size_t>(y - 1)];
+            if (above.first == down.first && above.second == down.second && above.weight == down.weight) {
+                std::copy(rowAt(y - 1) + area.left, rowAt(y - 1) + area.right, row + area.left);
+                continue;
+            }
+        }
         const std::uint8_t* upper = pixels + static_cast<std::ptrdiff_t>(down.first) * width;
         const std::uint8_t* lower = pixels + static_cast<std::ptrdiff_t>(down.second) * width;
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(canvas->pixels) +
-                                                     static_cast<std::ptrdiff_t>(picture_.y + y) * canvas->pitch) +
-                    picture_.x;
         for (int x = area.left; x < area.right; ++x) {
             const ScaleAxis::Tap& across = columns_.taps()[static_cast<std::size_t>(x)];
             const unsigned a = upper[across.first] & 3u;
