@@ -16,9 +16,7 @@ class PadWake {};
 
 Controllers::Controllers() = default;
 
-Controllers::~Controllers() {
-    wake_.reset();  // before the controllers it watches are closed
-}
+Controllers::~Controllers() = default;
 
 void Controllers::start() {
     if (started_) return;

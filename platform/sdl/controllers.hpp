@@ -42,7 +42,8 @@ private:
 
     bool started_ = false;
     std::vector<std::unique_ptr<SDL_GameController, Closer>> open_;
-    std::unique_ptr<PadWake> wake_;  // none where SDL looks at the controllers itself
+    // None where SDL looks at the controllers itself; ends before they are closed.
+    std::unique_ptr<PadWake> wake_;
 };
 
 }  // namespace quatro
