@@ -31,11 +31,15 @@ void Pacer::holdWhileHidden(Machine& machine) {
 }
 
 // A frame of work begins where real time reaches the clock of work, and takes
-// in all the work due within a display frame from there: it goes on at once,
-// and what it drew is shown before the work of the next frame, which is slept
-// for. So the pacer sleeps once a frame and shows the screen at most once a
-// frame, as it stands at the frame's end. The host's events and sound are
-// taken in once a frame too: the work within one takes no time.
+// in all the work due within a display frame from where that work is due: it
+// goes on at once, and what it drew is shown before the work of the next
+// frame, which is slept for. So the pacer sleeps once a frame and shows the
+// screen at most once a frame, as it stands at the frame's end. The host's
+// events and sound are taken in once a frame too: the work within one takes
+// no time. Counted on the clock of work, a frame takes in the events however
+// far the program lags behind real time, as a replay does; behind it, the
+// next frame goes on without a sleep, its picture shown at a later frame's
+// end, until the work has caught up.
 void Pacer::keepPace(Machine& machine, ProgramTime now) {
     for (bool pumped = false;;) {
         const ProgramTime host = host_.now();
@@ -53,16 +57,17 @@ void Pacer::keepPace(Machine& machine, ProgramTime now) {
         if (drawn(machine)) {
             if (host >= shownAt_ + host_.frame()) {
                 show(machine, host);
-            } else if (paced_) {
+            } else if (paced_ && ahead > 0) {
                 sleepUntilHost(machine, shownAt_ + host_.frame());
             } else {
-                frameEnd_ = shownAt_ + host_.frame();  // unpaced, the work goes on meanwhile
+                // Unpaced, or behind real time, the work goes on meanwhile: shown at a later frame's end.
+                frameEnd_ = paced_ ? due + host_.frame() : shownAt_ + host_.frame();
                 break;
             }
         } else if (ahead > 0) {
             sleepUntilHost(machine, host + std::min(ahead, host_.busySleep(machine)));
         } else {
-            frameEnd_ = host + host_.frame();
+            frameEnd_ = due + host_.frame();
             break;
         }
     }
