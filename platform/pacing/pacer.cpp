@@ -37,9 +37,9 @@ void Pacer::holdWhileHidden(Machine& machine) {
 // screen at most once a frame, as it stands at the frame's end. The host's
 // events and sound are taken in once a frame too: the work within one takes
 // no time. Counted on the clock of work, a frame takes in the events however
-// far the program lags behind real time, as a replay does; behind it, the
-// next frame goes on without a sleep, its picture shown at a later frame's
-// end, until the work has caught up.
+// far the program lags behind real time, as a replay does; and the work never
+// waits for the screen: behind real time, the next frame goes on without a
+// sleep, its picture shown at a later frame's end, until it has caught up.
 void Pacer::keepPace(Machine& machine, ProgramTime now) {
     for (bool pumped = false;;) {
         const ProgramTime host = host_.now();
@@ -54,20 +54,17 @@ void Pacer::keepPace(Machine& machine, ProgramTime now) {
             pumped = true;
             continue;  // a hold moves the anchor
         }
-        if (drawn(machine)) {
-            if (host >= shownAt_ + host_.frame()) {
-                show(machine, host);
-            } else if (paced_ && ahead > 0) {
-                sleepUntilHost(machine, shownAt_ + host_.frame());
-            } else {
-                // Unpaced, or behind real time, the work goes on meanwhile: shown at a later frame's end.
-                frameEnd_ = paced_ ? due + host_.frame() : shownAt_ + host_.frame();
-                break;
-            }
+        const ProgramTime showable = shownAt_ + host_.frame();
+        if (drawn(machine) && host >= showable) {
+            show(machine, host);
         } else if (ahead > 0) {
-            sleepUntilHost(machine, host + std::min(ahead, host_.busySleep(machine)));
+            // Until the work is due, or before, until what was drawn may be shown.
+            const ProgramTime wake = host + std::min(ahead, host_.busySleep(machine));
+            sleepUntilHost(machine, drawn(machine) ? std::min(wake, showable) : wake);
         } else {
-            frameEnd_ = due + host_.frame();
+            // The work is due and begins a frame: what was drawn shows at a later frame's end
+            // (unpaced, the frame ends there).
+            frameEnd_ = paced_ || !drawn(machine) ? due + host_.frame() : showable;
             break;
         }
     }
