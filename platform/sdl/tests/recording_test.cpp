@@ -1,7 +1,11 @@
 #include "platform/sdl/window_backend.hpp"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
@@ -417,12 +421,26 @@ TEST(RecordingFile, AStopSignalEndsTheWindowWithTheRecordingFinished) {
     }
 }
 
-// A signal that comes while the window sleeps with nothing to wake for (no
-// audio device to let rest either) ends it as well.
-TEST(RecordingFile, AStopSignalWakesAWindowAsleepAtAKeyWait) {
+// What asks the program to stop from outside it, and the status it ends with.
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows sends no signal from another process to wake the window for";
+// Ctrl+C at the console, which every program on it gets: the test takes a
+// console of its own for it.
+constexpr int stopStatus = 128 + SIGINT;
+bool canAskToStop() {
+    FreeConsole();
+    return AllocConsole() != 0;
+}
+void askToStop() { GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0); }
 #else
+constexpr int stopStatus = 128 + SIGTERM;
+bool canAskToStop() { return true; }
+void askToStop() { kill(getpid(), SIGTERM); }
+#endif
+
+// A signal that comes while the window sleeps with nothing to wake for (no
+// audio device to let rest either) ends it as well; on Windows, Ctrl+C.
+TEST(RecordingFile, AStopSignalWakesAWindowAsleepAtAKeyWait) {
+    ASSERT_TRUE(canAskToStop());
     test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
     test_support::setEnvironment("SDL_AUDIODRIVER", "none of them");
     catchStopSignals();
@@ -430,19 +448,18 @@ TEST(RecordingFile, AStopSignalWakesAWindowAsleepAtAKeyWait) {
     WindowOptions options;
     options.recordFile = directory / "session.txt";
     const int status = runWindow(options, [&](Machine& m) {
-        // From SDL's timer thread (which blocks it for itself), once the wait below sleeps.
+        // From SDL's timer thread (which blocks signals for itself), once the wait below sleeps.
         SDL_AddTimer(
             50,
             [](Uint32, void*) -> Uint32 {
-                kill(getpid(), SIGTERM);
+                askToStop();
                 return 0;
             },
             nullptr);
         m.waitKey();
     });
-    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_EQ(status, stopStatus);
     EXPECT_NE(fileBytes(options.recordFile).find("\nwait "), std::string::npos);
-#endif
 }
 
 }  // namespace
