@@ -62,8 +62,8 @@ void Pacer::keepPace(Machine& machine, ProgramTime now) {
             const ProgramTime wake = host + std::min(ahead, host_.busySleep(machine));
             sleepUntilHost(machine, drawn(machine) ? std::min(wake, showable) : wake);
         } else {
-            // The work is due and begins a frame: what was drawn shows at a later frame's end
-            // (unpaced, the frame ends there).
+            // The work is due and begins a frame: what was drawn shows at a later frame's
+            // end (unpaced, the frame ends where it may be shown).
             frameEnd_ = paced_ || !drawn(machine) ? due + host_.frame() : showable;
             break;
         }
