@@ -42,8 +42,9 @@ constexpr std::string_view usageHead =
     "Headless:\n"
     "      --headless         no window: the script types the keys\n"
     "      --script FILE      the script to play\n"
-    "      --time HH:MM:SS    the time of day the clock starts at (default: the script's\n"
-    "                         time line, else 00:00:00)\n"
+    "      --time HH:MM:SS    the time of day the clock starts at, with a fraction of a\n"
+    "                         second if wanted (HH:MM:SS.ddd); default: the script's\n"
+    "                         time line, else 00:00:00\n"
     "      --audio FILE.wav   write what the speaker played to a WAV file\n"
     "Both:\n"
     "      --speed F|max      the game and its music run F times as fast (0.01 to 1000);\n"
@@ -67,8 +68,11 @@ constexpr std::string_view usageHead =
     "%APPDATA%\\quatro\\ on Windows): lines muted=yes|no, volume=0..100,\n"
     "fullscreen=yes|no and window=WIDTHxHEIGHT. --fullscreen, --scale and --volume\n"
     "win for the run they are given to, and are not kept.\n"
+    "A finger or a game controller plays too: a tap on the picture; the D-pad and A\n"
+    "choose an on-screen key, B is Esc, Start is Return.\n"
     "\n"
-    "Script lines: time HH:MM:SS | keys TEXT | wait SECONDS | shot FILE.png | text | # comment\n";
+    "Script lines: time HH:MM:SS | keys TEXT | wait SECONDS | shot FILE.png | text |\n"
+    "  tap X Y (a finger at a pixel) | press LABEL (an on-screen key) | # comment\n";
 
 // The usage, with the names of the keys a script can type.
 std::string usage() {

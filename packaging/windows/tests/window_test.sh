@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's window under Wine, on a virtual X display (Xvfb): the title
 # screen appears, F12 saves it, a key reaches the menu, F12 saves that, the
-# setup takes the Portuguese letters "ç" and "ã" of a name (F12 again), Esc
+# setup takes the Portuguese letters "ç" and "ã" of a name, typed on a
+# Portuguese keyboard, "ã" with its dead tilde (F12 again), Esc
 # goes back and option 5 ends the program with status 0. Each F12 shot must
 # equal the shot the headless program takes at the same moment of the
 # session it recorded (its replay), and the menu's the golden script's menu.
@@ -9,7 +10,7 @@
 # Wine runs in a prefix of its own, WORK-wine, made once: a prefix that
 # other tests use without a display has a desktop that shows no window.
 set -euo pipefail
-export LC_ALL=C.UTF-8  # xdotool types "ã" only in a UTF-8 locale
+export LC_ALL=C.UTF-8  # the dead tilde composes "ã" only in a UTF-8 locale
 if [ -z "${QUATRO_ON_XVFB:-}" ]; then
     exec env QUATRO_ON_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
@@ -19,6 +20,10 @@ wine=(env LC_ALL=C.UTF-8 WINEDEBUG=-all "WINEPREFIX=$work-wine" "$(dirname "$(re
 rm -rf "$work"
 mkdir -p "$work/window" "$work/replay"
 cd "$work/window"
+# The letters on keys of their own, set before Wine reads the keyboard: a
+# key xdotool maps for the moment it types may be gone again by the time
+# Wine looks it up.
+setxkbmap -layout pt
 
 fail() { echo "window test: $*" >&2; exit 1; }
 # The window on the X display, whatever driver the tests around it ask SDL for.
@@ -50,7 +55,8 @@ await_file quatro-0002.png
 press 1
 sleep 1  # the setup
 press ccedilla
-xdotool type --window "$window" "ã"
+press dead_tilde
+press a
 sleep 0.5
 press F12
 await_file quatro-0003.png

@@ -9,7 +9,8 @@ import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
-import { collectErrors, composed, headlessShots, press, runInBrowser, startPage, text, walkScreens }
+import { audioProblems, collectErrors, composed, headlessShots, press, runInBrowser, startPage, text, walkScreens,
+         watchAudio }
   from './page_tools.mjs';
 
 const { values: options } = parseArgs({
@@ -39,21 +40,10 @@ await runInBrowser(options.chromium, `${walk.length} screens equal, no page erro
   const failures = [];
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
   const errors = collectErrors(page);
-  // Whether the audio context ever ran: at speed max the page may already have
-  // let it rest again, after the title's music, by the time the check looks.
-  await page.addInitScript(() => {
-    const Context = window.AudioContext;
-    window.AudioContext = class extends Context {
-      constructor(...options) {
-        super(...options);
-        this.addEventListener('statechange', () => { if (this.state === 'running') window.audioHasRun = true; });
-      }
-    };
-  });
+  await watchAudio(page);
   await page.goto(`${pathToFileURL(resolve(options.page))}?time=${startTime}&speed=${options.speed}`);
   await startPage(page, walk);
-  await page.waitForFunction(() => window.audioHasRun || quatroPage.audioState() === 'running', null, { timeout: 5000 })
-    .catch(() => failures.push(`the audio context is ${'not running'} after the starting key`));
+  failures.push(...await audioProblems(page));
   failures.push(...await walkScreens(page, walk, shots));
   return [...failures, ...errors];
 });

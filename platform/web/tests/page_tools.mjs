@@ -127,6 +127,28 @@ export function collectErrors(page) {
   return errors;
 }
 
+// Notes whether the page's audio context ever runs: at speed max the page may
+// already have let it rest again, after the title's music, by the time a
+// check looks. Called before the page is loaded.
+export async function watchAudio(page) {
+  await page.addInitScript(() => {
+    const Context = window.AudioContext;
+    window.AudioContext = class extends Context {
+      constructor(...options) {
+        super(...options);
+        this.addEventListener('statechange', () => { if (this.state === 'running') window.audioHasRun = true; });
+      }
+    };
+  });
+}
+
+// What is wrong if the audio context has not run since the page started.
+export async function audioProblems(page) {
+  return page.waitForFunction(() => window.audioHasRun || quatroPage.audioState() === 'running', null,
+                              { timeout: 5000 })
+    .then(() => [], () => ['the audio context is not running after the starting gesture']);
+}
+
 // Starts the loaded page with a key (or as `begin` does), the program held
 // where the walk's first wait ends.
 export async function startPage(page, walk, begin = (page) => page.keyboard.press('Enter')) {

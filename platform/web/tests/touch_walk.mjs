@@ -15,8 +15,8 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { devices } from 'playwright-core';
-import { collectErrors, headlessShots, phoneText, runInBrowser, screenKey, screenPoint, startPage, tap,
-         walkScreens } from './page_tools.mjs';
+import { audioProblems, collectErrors, headlessShots, phoneText, runInBrowser, screenKey, screenPoint, startPage,
+         tap, walkScreens, watchAudio } from './page_tools.mjs';
 
 const { values: options } = parseArgs({
   options: { page: { type: 'string' }, quatro: { type: 'string' }, chromium: { type: 'string' },
@@ -116,6 +116,7 @@ await runInBrowser(options.chromium, done, async (browser) => {
     const context = await browser.newContext({ ...devices[device] });
     const page = await context.newPage();
     const errors = collectErrors(page);
+    await watchAudio(page);
     await page.goto(`${pathToFileURL(resolve(options.page))}?time=${startTime}&speed=max`);
     await page.waitForFunction(() => quatroPage.state === 'waiting');
     const notice = await page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
@@ -126,7 +127,8 @@ await runInBrowser(options.chromium, done, async (browser) => {
       const point = await screenPoint(page, 160, 100);
       await page.touchscreen.tap(point.x, point.y);
     });
-    const problems = await walkScreens(page, walk, shots, (step) => lookAt(page, step, device));
+    const problems = await audioProblems(page);
+    problems.push(...await walkScreens(page, walk, shots, (step) => lookAt(page, step, device)));
     problems.push(...await lookAtGestures(page), ...errors);
     failures.push(...problems.map((problem) => `${device}: ${problem}`));
     await context.close();
