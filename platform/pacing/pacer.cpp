@@ -31,11 +31,15 @@ void Pacer::holdWhileHidden(Machine& machine) {
 }
 
 // A frame of work begins where real time reaches the clock of work, and takes
-// in all the work due within a display frame from there: it goes on at once,
-// and what it drew is shown before the work of the next frame, which is slept
-// for. So the pacer sleeps once a frame and shows the screen at most once a
-// frame, as it stands at the frame's end. The host's events and sound are
-// taken in once a frame too: the work within one takes no time.
+// in all the work due within a display frame from where that work is due: it
+// goes on at once, and what it drew is shown before the work of the next
+// frame, which is slept for. So the pacer sleeps once a frame and shows the
+// screen at most once a frame, as it stands at the frame's end. The host's
+// events and sound are taken in once a frame too: the work within one takes
+// no time. Counted on the clock of work, a frame takes in the events however
+// far the program lags behind real time, as a replay does; and the work never
+// waits for the screen: behind real time, the next frame goes on without a
+// sleep, its picture shown at a later frame's end, until it has caught up.
 void Pacer::keepPace(Machine& machine, ProgramTime now) {
     for (bool pumped = false;;) {
         const ProgramTime host = host_.now();
@@ -50,19 +54,17 @@ void Pacer::keepPace(Machine& machine, ProgramTime now) {
             pumped = true;
             continue;  // a hold moves the anchor
         }
-        if (drawn(machine)) {
-            if (host >= shownAt_ + host_.frame()) {
-                show(machine, host);
-            } else if (paced_) {
-                sleepUntilHost(machine, shownAt_ + host_.frame());
-            } else {
-                frameEnd_ = shownAt_ + host_.frame();  // unpaced, the work goes on meanwhile
-                break;
-            }
+        const ProgramTime showable = shownAt_ + host_.frame();
+        if (drawn(machine) && host >= showable) {
+            show(machine, host);
         } else if (ahead > 0) {
-            sleepUntilHost(machine, host + std::min(ahead, host_.busySleep(machine)));
+            // Until the work is due, or before, until what was drawn may be shown.
+            const ProgramTime wake = host + std::min(ahead, host_.busySleep(machine));
+            sleepUntilHost(machine, drawn(machine) ? std::min(wake, showable) : wake);
         } else {
-            frameEnd_ = host + host_.frame();
+            // The work is due and begins a frame: what was drawn shows at a later frame's
+            // end (unpaced, the frame ends where it may be shown).
+            frameEnd_ = paced_ || !drawn(machine) ? due + host_.frame() : showable;
             break;
         }
     }

@@ -1,20 +1,13 @@
 #include "platform/sdl/window_backend.hpp"
 
 #include <SDL.h>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "platform/capture/png_file.hpp"
@@ -311,50 +304,13 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-#ifndef _WIN32
-// A signal does not end SDL's wait for an event: a thread that sleeps until
-// one is caught sends the wait an event of its own, so that the window stops
-// at once even while nothing else could wake it.
-class SignalWake {
-public:
-    SignalWake() {
-        if (stopSignalDescriptor() < 0 || pipe2(quit_, O_CLOEXEC) != 0) return;
-        thread_ = std::thread([this] { run(); });
-    }
-    SignalWake(const SignalWake&) = delete;
-    SignalWake& operator=(const SignalWake&) = delete;
-    ~SignalWake() {
-        if (!thread_.joinable()) return;
-        close(quit_[1]);  // the thread sees its end
-        thread_.join();
-        close(quit_[0]);
-    }
-
-private:
-    void run() const {
-        for (;;) {
-            pollfd waits[2] = {{stopSignalDescriptor(), POLLIN, 0}, {quit_[0], POLLIN, 0}};
-            if (poll(waits, 2, -1) < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            if (waits[1].revents != 0) return;
-            char bytes[16];
-            while (read(stopSignalDescriptor(), bytes, sizeof bytes) > 0) {
-            }
-            SDL_Event event{};
-            event.type = SDL_USEREVENT;
-            SDL_PushEvent(&event);
-        }
-    }
-
-    int quit_[2] = {-1, -1};
-    std::thread thread_;
-};
-#else
-// Windows has no signals to wake a wait for.
-struct SignalWake {};
-#endif
+// A signal does not end SDL's wait for an event: an event of its own does,
+// so that the window stops at once even while nothing else could wake it.
+void pushStopEvent() {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+}
 
 }  // namespace
 
@@ -371,7 +327,7 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         return 1;
     }
     SdlSession session;
-    const SignalWake signalWake;
+    const StopWake stopWake(pushStopEvent);
     if (showsNothing(SDL_GetCurrentVideoDriver()) && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         std::cerr << "quatro: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)\n";
         return 1;

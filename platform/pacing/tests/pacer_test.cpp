@@ -169,6 +169,52 @@ TEST_F(Paced, ALagLongerThanAllowedIsDroppedRatherThanRacedThrough) {
     }
 }
 
+// Behind real time, a frame is still a frame of the program's clock: a wait a
+// frame after a key came takes it in, as a replay of the recording would; and
+// the work never waits for the screen, drawing or not: it goes on without a
+// sleep until it has caught up, shown at most once a frame.
+TEST_F(Paced, BehindRealTimeAFrameIsOneOfTheProgramsClock) {
+    const struct {
+        const char* what;
+        ProgramTime stall;  // the host busy elsewhere once the work has reached 10 ms
+        bool draws;         // at each step of the work
+    } cases[] = {
+        {"no lag", 0, false},
+        {"no lag, drawing", 0, true},
+        {"less than a frame behind, drawing", milliseconds(16), true},
+        {"frames behind", milliseconds(40), false},
+        {"frames behind, drawing", milliseconds(40), true},
+        {"a longer lag, dropped", milliseconds(500), true},
+    };
+    constexpr ProgramTime step = cost::pauseCount;
+    constexpr ProgramTime typedAt = milliseconds(25);  // the program time the key comes at
+    for (const auto& c : cases) {
+        FakeHost fresh;
+        Pacer paced(fresh, true);
+        fresh.pacer = &paced;
+        Machine game(backend, {});
+        paced.keepPace(game, milliseconds(10));
+        fresh.clock += c.stall;
+        ProgramTime behind = 0;  // how far real time runs past the work, once it has had time to catch up
+        for (ProgramTime t = milliseconds(10) + step; t <= milliseconds(140); t += step) {
+            if (c.draws) {
+                game.setPixel(1, 1);
+                game.resetPixel(1, 1);
+            }
+            paced.keepPace(game, t);
+            if (t == typedAt) fresh.typeAt(fresh.clock, "a");
+            if (t >= milliseconds(70)) behind = std::max(behind, fresh.clock - paced.clock().hostFor(t));
+        }
+        ASSERT_EQ(fresh.handed.size(), 1u) << c.what;
+        EXPECT_GT(fresh.handed[0].first, typedAt) << c.what;
+        EXPECT_LE(fresh.handed[0].first, typedAt + frame + step) << c.what << ": within a frame";
+        EXPECT_EQ(behind, 0) << c.what << ": caught up";
+        for (std::size_t i = 1; i < fresh.shown.size(); ++i) {
+            EXPECT_GE(fresh.shown[i] - fresh.shown[i - 1], frame) << c.what << ": at most once a frame";
+        }
+    }
+}
+
 TEST_F(Paced, AnIdleSleepEndsAtAKeyTheNextChangeOfTheSoundOrWhatTheHostWakesFor) {
     host.typeAt(host.clock + fromSeconds(100), "4");
     ProgramTime from = pacer.waitIdle(machine, 0);

@@ -1,7 +1,11 @@
 #include "platform/sdl/window_backend.hpp"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
@@ -113,38 +117,69 @@ void typeBetweenWaits(Machine& m, const std::function<void(const char*)>& type, 
     look();
 }
 
+// A window whose host is busy elsewhere for `stall` once the game has first
+// waited: its clock jumps on, and the program lags behind real time.
+class StalledWindow : public WindowBackend {
+public:
+    StalledWindow(const WindowOptions& options, ProgramTime stall) : WindowBackend(options), stall_(stall) {}
+    void keepPace(Machine& machine, ProgramTime now) override {
+        WindowBackend::keepPace(machine, now);
+        stalled_ = stall_;
+    }
+
+private:
+    ProgramTime now() const override { return hostNow() + stalled_; }
+
+    ProgramTime stall_;
+    ProgramTime stalled_ = 0;
+};
+
 // A key reaches the game only at a program time later than any it has seen,
 // so that a replay, which types it at the first wait that reaches its time,
-// types it at the same point of the game.
+// types it at the same point of the game; paced, the wait a frame after the
+// key takes it in however far the program lags behind real time.
 TEST(Recording, KeysReachTheGameAtTheSamePointInTheReplay) {
     test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
     test_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
-    const TemporaryDirectory directory;
-    WindowOptions options;
-    // Unpaced, each wait takes in the events: what is handed over, and when,
-    // does not hang on how far a slow machine lags behind real time.
-    options.paced = false;
-    options.recordFile = directory / "session.txt";
-    const auto pushText = [](const char* text) {
-        SDL_Event event = textInput(text);
-        SDL_PushEvent(&event);
+    const struct {
+        const char* what;
+        bool paced;
+        ProgramTime stall;
+    } cases[] = {
+        {"unpaced", false, 0},
+        {"paced", true, 0},
+        {"paced, behind real time", true, milliseconds(60)},
     };
-    std::vector<Seen> inWindow;
-    ASSERT_EQ(runWindow(options, [&](Machine& m) { typeBetweenWaits(m, pushText, inWindow); }), 0);
-    ASSERT_EQ(inWindow.size(), 5u);
-    EXPECT_EQ(inWindow[0].waiting, 0u) << "typed at a time the game had seen";
-    EXPECT_EQ(inWindow[1].waiting, 1u);
-    EXPECT_EQ(inWindow[2].key, "a");
-    EXPECT_EQ(inWindow[3].key, "b");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TemporaryDirectory directory;
+        WindowOptions options;
+        options.paced = c.paced;
+        options.recordFile = directory / "session.txt";
+        const auto pushText = [](const char* text) {
+            SDL_Event event = textInput(text);
+            SDL_PushEvent(&event);
+        };
+        std::vector<Seen> inWindow;
+        const auto stalled = [&](const WindowOptions& o) { return std::make_unique<StalledWindow>(o, c.stall); };
+        ASSERT_EQ(runWindow(
+                      options, [&](Machine& m) { typeBetweenWaits(m, pushText, inWindow); }, stalled),
+                  0);
+        ASSERT_EQ(inWindow.size(), 5u);
+        EXPECT_EQ(inWindow[0].waiting, 0u) << "typed at a time the game had seen";
+        EXPECT_EQ(inWindow[1].waiting, 1u);
+        EXPECT_EQ(inWindow[2].key, "a");
+        EXPECT_EQ(inWindow[3].key, "b");
 
-    std::vector<Seen> replayed;
-    std::ostringstream out;
-    std::ostringstream err;
-    const std::string recording = fileBytes(directory / "session.txt");
-    const auto typeNothing = [](const char*) {};
-    const auto replay = [&](Machine& m) { typeBetweenWaits(m, typeNothing, replayed); };
-    ASSERT_EQ(runHeadless({}, recording, replay, out, err), 0) << err.str();
-    EXPECT_EQ(replayed, inWindow) << recording;
+        std::vector<Seen> replayed;
+        std::ostringstream out;
+        std::ostringstream err;
+        const std::string recording = fileBytes(directory / "session.txt");
+        const auto typeNothing = [](const char*) {};
+        const auto replay = [&](Machine& m) { typeBetweenWaits(m, typeNothing, replayed); };
+        ASSERT_EQ(runHeadless({}, recording, replay, out, err), 0) << err.str();
+        EXPECT_EQ(replayed, inWindow) << recording;
+    }
 }
 
 // The game in a window driven by the steps, unpaced, recorded in `folder`,
@@ -386,12 +421,26 @@ TEST(RecordingFile, AStopSignalEndsTheWindowWithTheRecordingFinished) {
     }
 }
 
-// A signal that comes while the window sleeps with nothing to wake for (no
-// audio device to let rest either) ends it as well.
-TEST(RecordingFile, AStopSignalWakesAWindowAsleepAtAKeyWait) {
+// What asks the program to stop from outside it, and the status it ends with.
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows sends no signal from another process to wake the window for";
+// Ctrl+C at the console, which every program on it gets: the test takes a
+// console of its own for it.
+constexpr int stopStatus = 128 + SIGINT;
+bool canAskToStop() {
+    FreeConsole();
+    return AllocConsole() != 0;
+}
+void askToStop() { GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0); }
 #else
+constexpr int stopStatus = 128 + SIGTERM;
+bool canAskToStop() { return true; }
+void askToStop() { kill(getpid(), SIGTERM); }
+#endif
+
+// A signal that comes while the window sleeps with nothing to wake for (no
+// audio device to let rest either) ends it as well; on Windows, Ctrl+C.
+TEST(RecordingFile, AStopSignalWakesAWindowAsleepAtAKeyWait) {
+    ASSERT_TRUE(canAskToStop());
     test_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
     test_support::setEnvironment("SDL_AUDIODRIVER", "none of them");
     catchStopSignals();
@@ -399,19 +448,18 @@ TEST(RecordingFile, AStopSignalWakesAWindowAsleepAtAKeyWait) {
     WindowOptions options;
     options.recordFile = directory / "session.txt";
     const int status = runWindow(options, [&](Machine& m) {
-        // From SDL's timer thread (which blocks it for itself), once the wait below sleeps.
+        // From SDL's timer thread (which blocks signals for itself), once the wait below sleeps.
         SDL_AddTimer(
             50,
             [](Uint32, void*) -> Uint32 {
-                kill(getpid(), SIGTERM);
+                askToStop();
                 return 0;
             },
             nullptr);
         m.waitKey();
     });
-    EXPECT_EQ(status, 128 + SIGTERM);
+    EXPECT_EQ(status, stopStatus);
     EXPECT_NE(fileBytes(options.recordFile).find("\nwait "), std::string::npos);
-#endif
 }
 
 }  // namespace
