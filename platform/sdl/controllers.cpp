@@ -51,7 +51,8 @@ void Controllers::watchOpened() {
     if (!wake_) return;
     std::vector<std::string> devices;
     for (const auto& controller : open_) {
-        if (const char* path = SDL_GameControllerPath(controller.get())) devices.emplace_back(path);
+        const char* path = SDL_GameControllerPath(controller.get());
+        devices.emplace_back(path != nullptr ? path : "");
     }
     wake_->watch(std::move(devices));
 #endif

@@ -67,11 +67,15 @@ void PadWake::watch(std::vector<std::string> devices) {
 void PadWake::openWatched(Opened& opened) {
     for (std::size_t i = 0; i < opened.count; ++i) close(opened.descriptors[i]);
     opened.count = 0;
+    opened.unseen = false;
     const std::lock_guard lock(mutex_);
     for (const std::string& device : devices_) {
-        if (opened.count == opened.descriptors.size()) break;
-        const int descriptor = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor >= 0) opened.descriptors[opened.count++] = descriptor;
+        const int descriptor =
+            opened.count == opened.descriptors.size() ? -1 : ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor >= 0)
+            opened.descriptors[opened.count++] = descriptor;
+        else
+            opened.unseen = true;
     }
 }
 
@@ -82,6 +86,7 @@ void PadWake::run() {
     int settleLeft = 0;
     Clock::time_point settleAt;
     Clock::time_point inputFrom;  // before this, the devices' input waits
+    Clock::time_point lookAt;     // the next look at devices that cannot be watched
     for (;;) {
         std::array<pollfd, 2 + Opened::most> waits{};
         waits[0] = {control_[0], POLLIN, 0};
@@ -95,6 +100,7 @@ void PadWake::run() {
         std::optional<Clock::time_point> until;
         if (settleLeft > 0) until = settleAt;
         if (!listening && opened.count > 0) until = std::min(until.value_or(inputFrom), inputFrom);
+        if (opened.unseen) until = std::min(until.value_or(lookAt), lookAt);
         const int timeout =
             until ? std::max(0, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*until - now).count()))
                   : -1;
@@ -109,6 +115,10 @@ void PadWake::run() {
             drain(control_[0]);
             openWatched(opened);
             continue;  // the descriptors polled may be closed
+        }
+        if (opened.unseen && Clock::now() >= lookAt) {
+            wake = true;
+            lookAt = Clock::now() + inputGap;
         }
         if (waits[1].revents != 0) {
             drain(inotify_);

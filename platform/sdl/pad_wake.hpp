@@ -15,7 +15,9 @@ namespace quatro {
 // Sleeps until a device appears in or leaves the folder (/dev/input), or one
 // of the devices it is told to watch has input, and then sends SDL's wait for
 // an event an event of its own, which wakes it to read the controllers. Its
-// own copy of each device's input is read and thrown away.
+// own copy of each device's input is read and thrown away. A device it
+// cannot open (or an empty name: one SDL gives no node for) is read by
+// waking the wait once a frame while it is watched.
 class PadWake {
 public:
     explicit PadWake(const std::filesystem::path& folder = "/dev/input");
@@ -32,6 +34,7 @@ private:
         static constexpr std::size_t most = 16;  // more controllers than anyone plugs in
         std::array<int, most> descriptors{};
         std::size_t count = 0;
+        bool unseen = false;  // a device watched is not among them
     };
     void openWatched(Opened& opened);
     void run();

@@ -54,6 +54,16 @@ TEST_F(PadWakeTest, WakesTheWaitForAPlugAndForInputFromAWatchedDevice) {
     close(input);
 }
 
+// A controller whose device cannot be read (no node, or none it may open)
+// is looked at by waking the wait once a frame, again and again.
+TEST_F(PadWakeTest, WakesTheWaitEveryFrameForADeviceItCannotWatch) {
+    const test_support::TemporaryDirectory folder;
+    PadWake wake(folder.path());
+    wake.watch({(folder.path() / "missing").string()});
+    EXPECT_TRUE(woken());
+    EXPECT_TRUE(woken());
+}
+
 #else
 
 TEST(PadWakeTest, WakesTheWaitForAPlugAndForInputFromAWatchedDevice) {
