@@ -51,8 +51,8 @@ void Controllers::watchOpened() {
     if (!wake_) return;
     std::vector<std::string> devices;
     for (const auto& controller : open_) {
-        const char* path = SDL_GameControllerPath(controller.get());
-        devices.emplace_back(path != nullptr ? path : "");
+        // One with no node is SDL's virtual controller: what it does comes from this program.
+        if (const char* path = SDL_GameControllerPath(controller.get())) devices.emplace_back(path);
     }
     wake_->watch(std::move(devices));
 #endif

@@ -16,8 +16,7 @@ namespace quatro {
 // of the devices it is told to watch has input, and then sends SDL's wait for
 // an event an event of its own, which wakes it to read the controllers. Its
 // own copy of each device's input is read and thrown away. A device it
-// cannot open (or an empty name: one SDL gives no node for) is read by
-// waking the wait once a frame while it is watched.
+// cannot open is read by waking the wait once a frame while it is watched.
 class PadWake {
 public:
     explicit PadWake(const std::filesystem::path& folder = "/dev/input");
