@@ -35,8 +35,11 @@ if [ ! -x "$before/build/quatro" ] || [ ! -f "$before/build/ECRAN1" ]; then
 fi
 
 screen=:$((90 + $$ % 100))
-# A black root, so that the first picture is the first pixel not black.
-Xvfb "$screen" -screen 0 1280x1024x24 -br -nolisten tcp >/dev/null 2>&1 &
+# A black root, so that the first picture is the first pixel not black. The
+# server kept as a desktop's is, never reset between programs: reset once its
+# last client goes, Xvfb runs xkbcomp for its keyboard map again, some 25 ms
+# that the next program's start waits for and no player's desktop makes.
+Xvfb "$screen" -screen 0 1280x1024x24 -br -noreset -nolisten tcp >/dev/null 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null' EXIT
 sleep 1
