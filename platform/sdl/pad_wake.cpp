@@ -2,7 +2,6 @@
 
 #ifdef __linux__
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -12,6 +11,8 @@
 #include <array>
 #include <cerrno>
 #include <optional>
+
+#include "platform/sdl/wake_event.hpp"
 
 namespace quatro {
 
@@ -31,12 +32,6 @@ void drain(int descriptor) {
     char bytes[512];
     while (read(descriptor, bytes, sizeof bytes) > 0) {
     }
-}
-
-void wakeTheWait() {
-    SDL_Event event{};
-    event.type = SDL_USEREVENT;
-    SDL_PushEvent(&event);
 }
 
 }  // namespace
@@ -147,7 +142,7 @@ void PadWake::run() {
             wake = true;
             inputFrom = Clock::now() + inputGap;
         }
-        if (wake) wakeTheWait();
+        if (wake) wakeTheWindow();
     }
 }
 

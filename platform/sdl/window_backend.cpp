@@ -14,6 +14,7 @@
 #include "platform/host/host.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
+#include "platform/sdl/wake_event.hpp"
 #include "platform/signals/stop_signals.hpp"
 #include "platform/speaker/output_rest.hpp"
 
@@ -304,14 +305,6 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-// A signal does not end SDL's wait for an event: an event of its own does,
-// so that the window stops at once even while nothing else could wake it.
-void pushStopEvent() {
-    SDL_Event event{};
-    event.type = SDL_USEREVENT;
-    SDL_PushEvent(&event);
-}
-
 }  // namespace
 
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,
@@ -327,7 +320,8 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         return 1;
     }
     SdlSession session;
-    const StopWake stopWake(pushStopEvent);
+    // So that the window stops at once even while nothing else could wake it.
+    const StopWake stopWake(wakeTheWindow);
     if (showsNothing(SDL_GetCurrentVideoDriver()) && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
         std::cerr << "quatro: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not usable)\n";
         return 1;
