@@ -68,15 +68,57 @@ std::vector<std::pair<int, int>> quarterEllipse(int a, int b) {
 
 }  // namespace
 
-void PixelRect::include(int x, int y) {
-    if (empty()) {
-        *this = {x, y, x + 1, y + 1};
-        return;
+ChangedArea::ChangedArea(int rows) : rows_(static_cast<std::size_t>(rows)), top_(rows) {}
+
+void ChangedArea::include(int x, int y) {
+    Span& span = rows_[static_cast<std::size_t>(y)];
+    if (span.right <= span.left) {
+        span = {x, x + 1};
+    } else {
+        span.left = std::min(span.left, x);
+        span.right = std::max(span.right, x + 1);
     }
-    left = std::min(left, x);
-    top = std::min(top, y);
-    right = std::max(right, x + 1);
-    bottom = std::max(bottom, y + 1);
+    top_ = std::min(top_, y);
+    bottom_ = std::max(bottom_, y + 1);
+}
+
+void ChangedArea::includeAll(int width) {
+    for (Span& span : rows_) span = {0, width};
+    top_ = 0;
+    bottom_ = static_cast<int>(rows_.size());
+}
+
+PixelRect ChangedArea::bounds() const {
+    PixelRect around;
+    for (int y = top_; y < bottom_; ++y) {
+        const Span& span = rows_[static_cast<std::size_t>(y)];
+        if (span.right <= span.left) continue;
+        around = around.empty() ? PixelRect{span.left, y, span.right, y + 1}
+                                : PixelRect{std::min(around.left, span.left), around.top,
+                                            std::max(around.right, span.right), y + 1};
+    }
+    return around;
+}
+
+std::vector<PixelRect> ChangedArea::rectangles() const {
+    std::vector<PixelRect> found;
+    PixelRect run;
+    int spanned = 0;  // the pixels of the run's spans
+    for (int y = top_; y < bottom_; ++y) {
+        const Span& span = rows_[static_cast<std::size_t>(y)];
+        if (span.right <= span.left) continue;
+        const PixelRect joined{std::min(run.left, span.left), run.top, std::max(run.right, span.right), y + 1};
+        if (!run.empty() && joined.width() * joined.height() - (spanned + span.right - span.left) <= joinSlack) {
+            run = joined;
+            spanned += span.right - span.left;
+            continue;
+        }
+        if (!run.empty()) found.push_back(run);
+        run = {span.left, y, span.right, y + 1};
+        spanned = span.right - span.left;
+    }
+    if (!run.empty()) found.push_back(run);
+    return found;
 }
 
 Display::Display() { setScreenMode(1); }
@@ -353,9 +395,9 @@ void Display::paint(int x, int y, int colour) {
 
 void Display::changedAll() {
     ++changes_;
-    changed_ = {0, 0, width(), height};
+    changed_.includeAll(width());
 }
 
-PixelRect Display::takeChangedRegion() { return std::exchange(changed_, PixelRect{}); }
+ChangedArea Display::takeChangedArea() { return std::exchange(changed_, ChangedArea(height)); }
 
 }  // namespace quatro

@@ -26,9 +26,38 @@ struct PixelRect {
     bool empty() const { return right <= left || bottom <= top; }
     int width() const { return right - left; }
     int height() const { return bottom - top; }
-    // Grows to hold the pixel.
-    void include(int x, int y);
     bool operator==(const PixelRect&) const = default;
+};
+
+// The pixels changed on a screen of `rows` rows, kept row by row as the span
+// from each row's leftmost changed pixel to its rightmost, so that a backend
+// redraws little more than what changed: a ball swinging at one edge of the
+// screen and a line drawn at the other are two small rectangles, not one
+// that spans the screen.
+class ChangedArea {
+public:
+    explicit ChangedArea(int rows);
+    void include(int x, int y);
+    // The whole of a screen `width` pixels wide.
+    void includeAll(int width);
+    bool empty() const { return bottom_ <= top_; }
+    // The rectangle around it all.
+    PixelRect bounds() const;
+    // Rectangles that together hold every changed pixel, top to bottom: runs
+    // of rows joined while a run's rectangle holds at most `joinSlack` pixels
+    // outside its rows' spans, a rectangle costing more to send than that.
+    std::vector<PixelRect> rectangles() const;
+
+    static constexpr int joinSlack = 256;
+
+private:
+    struct Span {
+        int left = 0;
+        int right = 0;  // excluded; no pixel when not past left
+    };
+    std::vector<Span> rows_;
+    int top_ = 0;
+    int bottom_ = 0;
 };
 
 // The colour graphics display in software: an indexed framebuffer in one of
@@ -105,10 +134,10 @@ public:
     int cellCharacter(int row, int column) const;
     // Bumped on every change of the pixels, so a backend presents only when needed.
     std::uint64_t changeCount() const { return changes_; }
-    // The rectangle around every pixel changed since the last call (the whole
-    // screen after a change of mode or a clear), so that a backend redraws
-    // only that; starts a new one.
-    PixelRect takeChangedRegion();
+    // Every pixel changed since the last call (the whole screen after a
+    // change of mode or a clear), so that a backend redraws only those;
+    // starts anew.
+    ChangedArea takeChangedArea();
 
 private:
     std::uint8_t colourMask() const;  // 3 or 1
@@ -132,7 +161,7 @@ private:
     int lastY_ = 0;
     int drawColour_ = 3;
     std::uint64_t changes_ = 0;
-    PixelRect changed_;
+    ChangedArea changed_{height};
 };
 
 }  // namespace quatro

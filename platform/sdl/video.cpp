@@ -214,11 +214,11 @@ bool Video::presentIfChanged(Display& display) {
     return true;
 }
 
-SDL_Rect Video::present(Display& display) {
+std::vector<SDL_Rect> Video::present(Display& display) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr) return {};
     SDL_Surface* target = canvas(surface);
-    const PixelRect changed = display.takeChangedRegion();
+    const ChangedArea changed = display.takeChangedArea();
     const bool whole = stale_ || surface->w != laidOutWidth_ || surface->h != laidOutHeight_ ||
                        display.width() != columns_.screenSize();
     presentedChange_ = display.changeCount();
@@ -228,16 +228,26 @@ SDL_Rect Video::present(Display& display) {
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the bars
         drawKeys(target);
     }
-    const auto [left, right] = columns_.reach(whole ? 0 : changed.left, whole ? display.width() : changed.right);
-    const auto [top, bottom] = rows_.reach(whole ? 0 : changed.top, whole ? Display::height : changed.bottom);
-    const PixelRect area{left, top, right, bottom};
-    SDL_Rect sent = whole ? SDL_Rect{0, 0, surface->w, surface->h}
-                          : SDL_Rect{picture_.x + left, picture_.y + top, area.width(), area.height()};
-    if (!whole && area.empty()) return {};
-    draw(target, display, area);
-    if (target != surface) SDL_BlitSurface(target, &sent, surface, &sent);
+    std::vector<SDL_Rect> sent;
+    const std::vector<PixelRect> screenParts =
+        whole ? std::vector<PixelRect>{{0, 0, display.width(), Display::height}} : changed.rectangles();
+    for (const PixelRect& part : screenParts) {
+        const auto [left, right] = columns_.reach(part.left, part.right);
+        const auto [top, bottom] = rows_.reach(part.top, part.bottom);
+        const PixelRect area{left, top, right, bottom};
+        if (area.empty()) continue;
+        draw(target, display, area);
+        sent.push_back({picture_.x + left, picture_.y + top, area.width(), area.height()});
+    }
+    if (whole) sent = {{0, 0, surface->w, surface->h}};
+    if (sent.empty()) return {};
+    if (target != surface) {
+        for (SDL_Rect& part : sent) SDL_BlitSurface(target, &part, surface, &part);
+    }
     // The whole window through SDL, which shares the memory with the server.
-    if (whole || !sender_->send(*surface, sent)) SDL_UpdateWindowSurfaceRects(window_.get(), &sent, 1);
+    if (whole || !sender_->send(*surface, sent)) {
+        SDL_UpdateWindowSurfaceRects(window_.get(), sent.data(), static_cast<int>(sent.size()));
+    }
     return sent;
 }
 

@@ -125,8 +125,8 @@ public:
     // again); returns whether it did.
     bool presentIfChanged(Display& display);
     // Draws what changed since the last present and sends it to the window;
-    // returns the part of the window sent.
-    SDL_Rect present(Display& display);
+    // returns the parts of the window sent.
+    std::vector<SDL_Rect> present(Display& display);
     SDL_Window* window() const { return window_.get(); }
     // The window's icon, from its options, drawn now: a few milliseconds the
     // first picture need not wait for.

@@ -12,6 +12,7 @@
 
 #include "platform/capture/png_file.hpp"
 #include "platform/host/host.hpp"
+#include "platform/sdl/compose_cache.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/wake_event.hpp"
@@ -310,6 +311,7 @@ struct SdlSession {
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,
               const MakeWindowBackend& makeBackend) {
     drawWithoutGraphicsProcessor();
+    keepComposeTableCached();
     bool started = false;
     {
         const QuietStandardError quiet;

@@ -61,8 +61,10 @@ X11Sender::~X11Sender() {
     if (context_ != nullptr) XFreeGC(static_cast<::Display*>(display_), static_cast<GC>(context_));
 }
 
-bool X11Sender::send(const SDL_Surface& surface, const SDL_Rect& area) {
-    if (context_ == nullptr || surface.format->BytesPerPixel != 4 || area.w * area.h * 4 > largestSent) return false;
+bool X11Sender::send(const SDL_Surface& surface, std::span<const SDL_Rect> areas) {
+    long bytes = 0;
+    for (const SDL_Rect& area : areas) bytes += 4L * area.w * area.h;
+    if (context_ == nullptr || surface.format->BytesPerPixel != 4 || bytes > largestSent) return false;
     auto* display = static_cast<::Display*>(display_);
     // The surface's pixels lent to an image of its size, in this machine's byte order.
     XImage* image = XCreateImage(display, static_cast<Visual*>(visual_), static_cast<unsigned>(depth_), ZPixmap, 0,
@@ -70,8 +72,10 @@ bool X11Sender::send(const SDL_Surface& surface, const SDL_Rect& area) {
                                  static_cast<unsigned>(surface.h), 32, surface.pitch);
     if (image == nullptr) return false;
     image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
-    XPutImage(display, window_, static_cast<GC>(context_), image, area.x, area.y, area.x, area.y,
-              static_cast<unsigned>(area.w), static_cast<unsigned>(area.h));
+    for (const SDL_Rect& area : areas) {
+        XPutImage(display, window_, static_cast<GC>(context_), image, area.x, area.y, area.x, area.y,
+                  static_cast<unsigned>(area.w), static_cast<unsigned>(area.h));
+    }
     image->data = nullptr;  // the surface's
     XDestroyImage(image);
     XFlush(display);
@@ -82,7 +86,7 @@ bool X11Sender::send(const SDL_Surface& surface, const SDL_Rect& area) {
 
 X11Sender::X11Sender(SDL_Window*) {}
 X11Sender::~X11Sender() = default;
-bool X11Sender::send(const SDL_Surface&, const SDL_Rect&) { return false; }
+bool X11Sender::send(const SDL_Surface&, std::span<const SDL_Rect>) { return false; }
 
 #endif
 

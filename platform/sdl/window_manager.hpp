@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <span>
+
 namespace quatro {
 
 // Whether full screen would need a window manager that is not there. On a
@@ -21,10 +23,10 @@ public:
     X11Sender(const X11Sender&) = delete;
     X11Sender& operator=(const X11Sender&) = delete;
 
-    // Sends the area of the surface (the window's own, 32 bits a pixel) to
-    // the window; false where it cannot, or the area is too large to go
-    // without waiting for the server to take it.
-    bool send(const SDL_Surface& surface, const SDL_Rect& area);
+    // Sends these areas of the surface (the window's own, 32 bits a pixel)
+    // to the window; false, having sent none, where it cannot, or they are
+    // too large to go without waiting for the server to take them.
+    bool send(const SDL_Surface& surface, std::span<const SDL_Rect> areas);
 
 private:
     void* display_ = nullptr;  // SDL's connection

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -805,10 +806,81 @@ TEST(Changes, TheChangedRegionHoldsEveryPixelChangedSinceItWasLastTaken) {
     };
     for (const Case& c : cases) {
         Display display;
-        display.takeChangedRegion();
+        display.takeChangedArea();
         c.act(display);
-        EXPECT_EQ(display.takeChangedRegion(), c.expected) << c.name;
-        EXPECT_TRUE(display.takeChangedRegion().empty()) << c.name << ": taken, it starts again";
+        EXPECT_EQ(display.takeChangedArea().bounds(), c.expected) << c.name;
+        EXPECT_TRUE(display.takeChangedArea().empty()) << c.name << ": taken, it starts again";
+    }
+}
+
+// Far apart changes are rectangles of their own; near ones, and rows of
+// about the same span, one; whatever changed, every changed pixel lies in
+// one of them, and they hold at most what the rectangle around it all does.
+TEST(Changes, TheChangedAreaIsAFewRectanglesHoldingLittleBesidesTheChangedPixels) {
+    using Pixels = std::vector<std::pair<int, int>>;
+    const auto block = [](int left, int top, int width, int height) {
+        Pixels pixels;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x) pixels.emplace_back(x, y);
+        return pixels;
+    };
+    const auto both = [](Pixels a, const Pixels& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* what;
+        Pixels changed;
+        std::vector<PixelRect> expected;
+    } cases[] = {
+        {"nothing", {}, {}},
+        {"one block", block(10, 10, 20, 12), {{10, 10, 30, 22}}},
+        {"two blocks at two corners",
+         both(block(0, 0, 8, 8), block(300, 190, 20, 10)),
+         {{0, 0, 8, 8}, {300, 190, 320, 200}}},
+        {"a ball beside a long line",
+         both(block(30, 100, 20, 10), block(40, 112, 270, 1)),
+         {{30, 100, 50, 110}, {40, 112, 310, 113}}},
+        {"two blocks a few rows apart", both(block(10, 10, 20, 10), block(12, 22, 20, 10)), {{10, 10, 32, 32}}},
+        // Squares of 16 rows: one holds 240 pixels besides the line's, one of 17 rows 272.
+        {"a diagonal",
+         [] {
+             Pixels line;
+             for (int i = 0; i < 200; ++i) line.emplace_back(i, i);
+             return line;
+         }(),
+         [] {
+             std::vector<PixelRect> squares;
+             for (int at = 0; at < 200; at += 16)
+                 squares.push_back({at, at, std::min(at + 16, 200), std::min(at + 16, 200)});
+             return squares;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChangedArea area(Display::height);
+        for (const auto& [x, y] : c.changed) area.include(x, y);
+        EXPECT_EQ(area.rectangles(), c.expected);
+    }
+
+    std::mt19937 random(5);
+    for (int round = 0; round < 50; ++round) {
+        ChangedArea area(Display::height);
+        Pixels changed;
+        const int count = static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i) changed.emplace_back(random() % 320, random() % 200);
+        for (const auto& [x, y] : changed) area.include(x, y);
+        const std::vector<PixelRect> rectangles = area.rectangles();
+        for (const auto& [x, y] : changed) {
+            EXPECT_TRUE(std::any_of(
+                rectangles.begin(), rectangles.end(),
+                [&](const PixelRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }))
+                << x << "," << y;
+        }
+        int held = 0;
+        for (const PixelRect& r : rectangles) held += r.width() * r.height();
+        const PixelRect around = area.bounds();
+        EXPECT_LE(held, around.width() * around.height());
     }
 }
 

@@ -41,8 +41,21 @@ screen=:$((90 + $$ % 100))
 # that the next program's start waits for and no player's desktop makes.
 Xvfb "$screen" -screen 0 1280x1024x24 -br -noreset -nolisten tcp >/dev/null 2>&1 &
 server=$!
-trap 'kill $server 2>/dev/null' EXIT
+# A player is not root, and some of what a start costs is kept for a user
+# and never for root (Xlib's cache of the compose table): started by root,
+# the programs run as nobody, in a home of their own for the whole run.
+home=$(mktemp -d)
+as=""
+if [ "$(id -u)" = 0 ]; then
+    chown "$(id -u nobody):$(id -g nobody)" "$home"
+    as="setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups"
+fi
+trap 'kill $server 2>/dev/null; rm -rf "$home"' EXIT
 sleep 1
+# Each started once first, as a player's has been, to make what it keeps.
+for program in "$before/build/quatro" "$build/quatro"; do
+    DISPLAY=$screen SDL_AUDIODRIVER=dummy HOME=$home timeout 2 $as "$program" >/dev/null 2>&1 || true
+done
 results=$(mktemp)
 for run in $(seq "$runs"); do
     # Interleaved, each first in turn, so that a drift of the machine's load
@@ -50,8 +63,8 @@ for run in $(seq "$runs"); do
     if [ $((run % 2)) -eq 1 ]; then order="before after"; else order="after before"; fi
     for which in $order; do
         if [ "$which" = before ]; then program=$before/build/quatro; else program=$build/quatro; fi
-        line=$(DISPLAY=$screen SDL_AUDIODRIVER=dummy "$probe" --server-pid "$server" "$program")
-        padLine=$(DISPLAY=$screen SDL_AUDIODRIVER=dummy LD_PRELOAD=$pad "$probe" --server-pid "$server" "$program" |
+        line=$(DISPLAY=$screen SDL_AUDIODRIVER=dummy HOME=$home $as "$probe" --server-pid "$server" "$program")
+        padLine=$(DISPLAY=$screen SDL_AUDIODRIVER=dummy HOME=$home LD_PRELOAD=$pad $as "$probe" --server-pid "$server" "$program" |
             sed 's/\([a-z_]*=\)/pad_\1/g')
         echo "$which $line $padLine" >>"$results"
         echo "run $run $which: $line $padLine" >&2

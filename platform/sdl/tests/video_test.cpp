@@ -82,6 +82,11 @@ protected:
         }
         return pixels;
     }
+    static int sentArea(const std::vector<SDL_Rect>& sent) {
+        int area = 0;
+        for (const SDL_Rect& part : sent) area += part.w * part.h;
+        return area;
+    }
 };
 
 TEST_F(VideoOffscreen, APartialUpdateShowsWhatAWholeRedrawWould) {
@@ -108,6 +113,12 @@ TEST_F(VideoOffscreen, APartialUpdateShowsWhatAWholeRedrawWould) {
         [&](Display& d) {
             for (int x = 0; x < d.width(); ++x) d.putPixel(x, Display::height - 1, colour());
         },
+        // Far apart: a pixel near a corner, a short line near the opposite one.
+        [&](Display& d) {
+            d.putPixel(3, 2, 3 - d.pixel(3, 2));
+            for (int x = d.width() - 30; x < d.width() - 4; ++x)
+                d.putPixel(x, Display::height - 3, 3 - d.pixel(x, Display::height - 3));
+        },
     };
     for (const Size& size :
          {Size{960, 720}, Size{1000, 600}, Size{700, 900}, Size{320, 240}, Size{1283, 963}, Size{641, 481}}) {
@@ -119,12 +130,11 @@ TEST_F(VideoOffscreen, APartialUpdateShowsWhatAWholeRedrawWould) {
             for (int y = 0; y < Display::height; ++y) {
                 for (int x = 0; x < display.width(); ++x) display.putPixel(x, y, colour());
             }
-            const SDL_Rect whole = video.present(display);
-            ASSERT_EQ(whole.w * whole.h, size.width * size.height) << "the first present fills the window";
+            const int whole = sentArea(video.present(display));
+            ASSERT_EQ(whole, size.width * size.height) << "the first present fills the window";
             for (const auto& change : changes) {
                 change(display);
-                const SDL_Rect sent = video.present(display);
-                EXPECT_LT(sent.w * sent.h, whole.w * whole.h / 4)
+                EXPECT_LT(sentArea(video.present(display)), whole / 4)
                     << size.width << "x" << size.height << " mode " << mode;
             }
             const std::vector<std::uint32_t> partly = shown(video.window());

@@ -1,0 +1,39 @@
+#include "platform/sdl/compose_cache.hpp"
+
+#include <cstdlib>
+#include <system_error>
+#ifdef QUATRO_X11
+#include <unistd.h>
+#endif
+
+namespace quatro {
+
+std::optional<std::filesystem::path> composeCacheFolder(const std::function<const char*(const char*)>& environment,
+                                                        bool root, const std::filesystem::path& globalCache) {
+    const char* home = environment("HOME");
+    if (root || environment("XCOMPOSECACHE") != nullptr || home == nullptr || *home == '\0') return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path own = std::filesystem::path(home) / ".compose-cache";
+    if (std::filesystem::is_directory(globalCache, error) || std::filesystem::is_directory(own, error)) {
+        return std::nullopt;
+    }
+    // Where the desktop's conventions put a user's caches.
+    const char* cacheHome = environment("XDG_CACHE_HOME");
+    const std::filesystem::path caches = cacheHome != nullptr && std::filesystem::path(cacheHome).is_absolute()
+                                             ? std::filesystem::path(cacheHome)
+                                             : std::filesystem::path(home) / ".cache";
+    return caches / "quatro" / "compose";
+}
+
+void keepComposeTableCached() {
+#ifdef QUATRO_X11
+    const auto folder = composeCacheFolder([](const char* name) { return std::getenv(name); }, geteuid() == 0,
+                                           "/var/cache/libx11/compose");
+    if (!folder) return;
+    std::error_code error;
+    std::filesystem::create_directories(*folder, error);
+    if (!error) setenv("XCOMPOSECACHE", folder->c_str(), 0);
+#endif
+}
+
+}  // namespace quatro
