@@ -88,18 +88,6 @@ void ChangedArea::includeAll(int width) {
     bottom_ = static_cast<int>(rows_.size());
 }
 
-PixelRect ChangedArea::bounds() const {
-    PixelRect around;
-    for (int y = top_; y < bottom_; ++y) {
-        const Span& span = rows_[static_cast<std::size_t>(y)];
-        if (span.right <= span.left) continue;
-        around = around.empty() ? PixelRect{span.left, y, span.right, y + 1}
-                                : PixelRect{std::min(around.left, span.left), around.top,
-                                            std::max(around.right, span.right), y + 1};
-    }
-    return around;
-}
-
 std::vector<PixelRect> ChangedArea::rectangles() const {
     std::vector<PixelRect> found;
     PixelRect run;

@@ -40,9 +40,6 @@ public:
     void include(int x, int y);
     // The whole of a screen `width` pixels wide.
     void includeAll(int width);
-    bool empty() const { return bottom_ <= top_; }
-    // The rectangle around it all.
-    PixelRect bounds() const;
     // Rectangles that together hold every changed pixel, top to bottom: runs
     // of rows joined while a run's rectangle holds at most `joinSlack` pixels
     // outside its rows' spans, a rectangle costing more to send than that.

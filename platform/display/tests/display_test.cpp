@@ -808,8 +808,10 @@ TEST(Changes, TheChangedRegionHoldsEveryPixelChangedSinceItWasLastTaken) {
         Display display;
         display.takeChangedArea();
         c.act(display);
-        EXPECT_EQ(display.takeChangedArea().bounds(), c.expected) << c.name;
-        EXPECT_TRUE(display.takeChangedArea().empty()) << c.name << ": taken, it starts again";
+        // Each change here is one rectangle of the area, or none.
+        const std::vector<PixelRect> expected = c.expected.empty() ? std::vector<PixelRect>{} : std::vector{c.expected};
+        EXPECT_EQ(display.takeChangedArea().rectangles(), expected) << c.name;
+        EXPECT_TRUE(display.takeChangedArea().rectangles().empty()) << c.name << ": taken, it starts again";
     }
 }
 
@@ -879,7 +881,12 @@ TEST(Changes, TheChangedAreaIsAFewRectanglesHoldingLittleBesidesTheChangedPixels
         }
         int held = 0;
         for (const PixelRect& r : rectangles) held += r.width() * r.height();
-        const PixelRect around = area.bounds();
+        PixelRect around;
+        for (const auto& [x, y] : changed) {
+            around = around.empty() ? PixelRect{x, y, x + 1, y + 1}
+                                    : PixelRect{std::min(around.left, x), std::min(around.top, y),
+                                                std::max(around.right, x + 1), std::max(around.bottom, y + 1)};
+        }
         EXPECT_LE(held, around.width() * around.height());
     }
 }
