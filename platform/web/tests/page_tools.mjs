@@ -1,18 +1,18 @@
 // What the browser tests and the page measurements share.
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { createServer } from 'node:http';
+import { extname, join, resolve, sep } from 'node:path';
 import { inflateSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
+import { openEngine } from './page_drivers.mjs';
 
-// Debian's Chromium, headless, with nothing that reaches for the network.
-export const chromiumFlags = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-                              '--no-first-run', '--disable-quic'];
+export { chromiumFlags } from './page_drivers.mjs';
 
-// Runs `test` on Debian's Chromium at `executablePath`, closes it, and ends
-// the run failed with the problems `test` returned, or says `done`.
-export async function runInBrowser(executablePath, done, test) {
-  const browser = await chromium.launch({ executablePath, args: chromiumFlags });
+// Runs `test` on the browser `engine` (see page_drivers.mjs) at
+// `executablePath`, closes it, and ends the run failed with the problems
+// `test` returned, or says `done`.
+export async function runInBrowser(executablePath, done, test, engine = 'chromium') {
+  const browser = await openEngine(engine, executablePath);
   let problems = [];
   try {
     problems = await test(browser);
@@ -20,6 +20,27 @@ export async function runInBrowser(executablePath, done, test) {
     await browser.close();
   }
   finish(problems, done);
+}
+
+// A static host: the folder's files as they are, nothing else. The folder
+// it serves can change, as a host's does when a new build is put there.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
+                '.png': 'image/png' };
+export function serveFolder(host) {
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const file = resolve(host.root, '.' + (path.endsWith('/') ? path + 'index.html' : path));
+    let body = null;
+    if (file.startsWith(host.root + sep) && types[extname(file)]) {
+      try { body = readFileSync(file); } catch { body = null; }
+    }
+    if (!body) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] }).end(body);
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
 }
 
 // An 8-bit RGB PNG, as the headless backend writes them: { width, height, rgb }.
@@ -98,11 +119,13 @@ function scriptLines(keys) {
 }
 
 // The headless program's shots of the walk's steps, made in `dir`, each of
-// which must differ from the one before or the walk tests nothing.
-export function headlessShots(quatro, dir, walk, startTime) {
+// which must differ from the one before or the walk tests nothing; and with
+// `audio`, its sound in that WAV file in `dir`.
+export function headlessShots(quatro, dir, walk, startTime, audio = null) {
   const lines = walk.flatMap((step) => [`wait ${step.wait}`, `shot ${step.shot}.png`, ...scriptLines(step.keys)]);
   writeFileSync(join(dir, 'walk.txt'), lines.join('\n') + '\n');
-  execFileSync(resolve(quatro), ['--headless', '--script', 'walk.txt', '--time', startTime], { cwd: dir });
+  execFileSync(resolve(quatro), ['--headless', '--script', 'walk.txt', '--time', startTime,
+                                 ...(audio ? ['--audio', audio] : [])], { cwd: dir });
   const shots = walk.map((step) => readPng(join(dir, `${step.shot}.png`)));
   walk.forEach((step, i) => {
     if (i > 0 && shots[i].rgb.equals(shots[i - 1].rgb)) throw new Error(`the keys before ${step.shot} changed nothing`);
@@ -161,7 +184,8 @@ export async function startPage(page, walk, begin = (page) => page.keyboard.pres
 // the headless shot, and `atEachScreen(step)` may look at the page and
 // return what is wrong there. Returns what differed.
 export async function walkScreens(page, walk, shots, atEachScreen = async () => []) {
-  const cdp = await page.context().newCDPSession(page);
+  // Chromium's input method composes text as a phone's keyboard and a dead key do.
+  const cdp = page.context ? await page.context().newCDPSession(page) : null;
   const differences = [];
   for (const [i, step] of walk.entries()) {
     await page.waitForFunction(() => quatroPage.testHeld !== null, null, { timeout: 60000 });
@@ -198,6 +222,9 @@ async function typeKeys(page, cdp, keys) {
       const label = await button.textContent({ timeout: 5000 });
       if (label !== key.label) throw new Error(`the on-screen key ${key.key} says ${label}, not ${key.label}`);
       await button.tap();
+    } else if (!cdp) {
+      // Where the driver has no input method to compose with, the composed character arrives typed.
+      await page.keyboard.type(key.character);
     } else {
       await cdp.send('Input.imeSetComposition', { text: key.dead, selectionStart: 1, selectionEnd: 1 });
       await cdp.send('Input.insertText', { text: key.character });
