@@ -9,7 +9,7 @@
 // node engine_walk.mjs --site build-web/site --quatro build/quatro --engine chromium|firefox|webkit
 //                      --browser /usr/bin/chromium --out DIR
 // (for WebKit, --browser names WebKitWebDriver)
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { openEngine } from './page_drivers.mjs';
@@ -23,8 +23,9 @@ const { values: options } = parseArgs({
              browser: { type: 'string' }, out: { type: 'string' } },
 });
 const startTime = '11:05:00';
-// How closely each sound's length must be kept.
-const tolerance = 0.005;
+// How closely each sound's length must be kept: WebKit may lose up to 10 ms
+// of the first block after its context runs again.
+const tolerance = 0.015;
 
 // One player against the computer at level 2, who wins in eight moves (each
 // of its replies is the only best column, whatever the random draws), with

@@ -32,14 +32,18 @@ export async function openEngine(engine, executable, env = null) {
 }
 
 // A child process, ended with the browser; `started` resolves with the first
-// match of `pattern` in its output.
-function child(command, args, env, pattern) {
+// match of `pattern` in its output (with none, at once). Its output is read
+// all along: a full pipe would hold the child up.
+function child(command, args, env, pattern = null) {
   const process_ = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe', 'pipe'] });
   let output = '';
+  let match = null;
   const started = new Promise((done, fail) => {
+    if (!pattern) done();
     const read = (chunk) => {
+      if (match || !pattern) return;
       output += chunk;
-      const match = output.match(pattern);
+      match = output.match(pattern);
       if (match) done(match);
     };
     for (const stream of [process_.stdout, process_.stderr, process_.stdio[3]]) stream.on('data', read);
@@ -204,7 +208,7 @@ async function openWebKit(executable, env) {
   const xvfb = child('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {}, /^(\d+)\n/);
   const display = `:${(await xvfb.started)[1]}`;
   const port = await freePort();
-  const driver = child(executable, [`--port=${port}`], { ...env, DISPLAY: display }, /./);
+  const driver = child(executable, [`--port=${port}`], { ...env, DISPLAY: display });
   const call = async (method, path, body) => {
     for (let tries = 0; ; ++tries) {
       try {
