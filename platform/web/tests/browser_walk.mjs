@@ -3,9 +3,8 @@
 // pixel, the headless run's shot. The page is held where each of the
 // script's waits ends (quatroPage.testWait), so both reach the same moment.
 //
-// node browser_walk.mjs --page build-web/quatro.html --quatro build/quatro --engine chromium|firefox|webkit
-//                       --browser /usr/bin/chromium --speed max|1 --out DIR
-// (for WebKit, --browser names WebKitWebDriver)
+// node browser_walk.mjs --page build-web/quatro.html --quatro build/quatro --chromium /usr/bin/chromium
+//                       --speed max|1 --out DIR
 import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -15,7 +14,7 @@ import { audioProblems, collectErrors, composed, headlessShots, press, runInBrow
   from './page_tools.mjs';
 
 const { values: options } = parseArgs({
-  options: { page: { type: 'string' }, quatro: { type: 'string' }, engine: { type: 'string' }, browser: { type: 'string' },
+  options: { page: { type: 'string' }, quatro: { type: 'string' }, chromium: { type: 'string' },
              speed: { type: 'string' }, out: { type: 'string' } },
 });
 const startTime = '10:00:00';
@@ -37,8 +36,7 @@ const out = resolve(options.out);
 mkdirSync(out, { recursive: true });
 const shots = headlessShots(options.quatro, out, walk, startTime);
 
-const done = `${options.engine}: ${walk.length} screens equal, no page errors, audio running`;
-await runInBrowser(options.browser, done, async (browser) => {
+await runInBrowser(options.chromium, `${walk.length} screens equal, no page errors, audio running`, async (browser) => {
   const failures = [];
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
   const errors = collectErrors(page);
@@ -48,4 +46,4 @@ await runInBrowser(options.browser, done, async (browser) => {
   failures.push(...await audioProblems(page));
   failures.push(...await walkScreens(page, walk, shots));
   return [...failures, ...errors];
-}, options.engine);
+});
