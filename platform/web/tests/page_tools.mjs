@@ -1,6 +1,6 @@
 // What the browser tests and the page measurements share.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -299,4 +299,19 @@ export function serveSite(host) {
     response.writeHead(200, { 'Content-Type': types[extname(file)] }).end(body);
   });
   return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+// Debian's Chromium at `executablePath` with a profile of its own in `dir`
+// (Chromium installs no worker nor app from a private window), its first
+// page, and `close()`, which also removes the profile.
+export async function launchWithProfile(executablePath, dir) {
+  const profile = mkdtempSync(join(dir, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath, args: chromiumFlags, viewport: { width: 960, height: 720 } });
+  const page = context.pages()[0] ?? await context.newPage();
+  const close = async () => {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, page, close };
 }

@@ -5,11 +5,10 @@
 // network's copy must be served instead, and kept in its place.
 //
 // node site_broken.mjs --site build-web/site --chromium /usr/bin/chromium --out DIR
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
-import { chromium } from 'playwright-core';
-import { chromiumFlags, collectErrors, finish, serveSite } from './page_tools.mjs';
+import { collectErrors, finish, launchWithProfile, serveSite } from './page_tools.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, chromium: { type: 'string' }, out: { type: 'string' } },
@@ -47,12 +46,9 @@ const problemsOf = (when, { starts, bytes }) => [
 
 const out = resolve(options.out);
 mkdirSync(out, { recursive: true });
-const profile = mkdtempSync(join(out, 'profile-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: options.chromium, args: chromiumFlags, viewport: { width: 960, height: 720 } });
+const { page, close } = await launchWithProfile(options.chromium, out);
 const failures = [];
 try {
-  const page = context.pages()[0] ?? await context.newPage();
   const errors = collectErrors(page);
   await page.goto(address);
   // A worker that refused what came cut is installed again at a later visit.
@@ -82,9 +78,8 @@ try {
   // The refusals of the cut copies are the worker's, not the page's.
   failures.push(...errors);
 } finally {
-  await context.close();
+  await close();
   server.closeAllConnections();
   server.close();
-  rmSync(profile, { recursive: true, force: true });
 }
 finish(failures, 'the worker keeps and serves the page only whole');
