@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -104,10 +104,22 @@ TEST_F(TheOptionsAndKeysAreTold, EveryKeyOfTheReadmeInTheHelpAndTheManual) {
     const std::size_t table = readme.find("| where | keys |");
     ASSERT_NE(table, std::string::npos) << "the README has no table of keys";
     const std::string keys = readme.substr(table, readme.find("\n\n", table) - table);
-    const std::regex key(R"(\b(F[0-9]+|(Ctrl|Alt)\+[A-Z][a-z]*|Esc|Space|Return)\b)");
+    // Its keys: F and a number, Ctrl+ or Alt+ and a word, Esc, Space, Return.
+    const auto isKey = [](const std::string& word) {
+        const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+        return (word.size() > 1 && word[0] == 'F' && std::all_of(word.begin() + 1, word.end(), isDigit)) ||
+               ((word.starts_with("Ctrl+") || word.starts_with("Alt+")) && word.back() != '+') || word == "Esc" ||
+               word == "Space" || word == "Return";
+    };
     std::set<std::string> named;
-    for (auto match = std::sregex_iterator(keys.begin(), keys.end(), key); match != std::sregex_iterator(); ++match) {
-        named.insert(match->str());
+    std::string word;
+    for (const char c : keys + ' ') {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '+') {
+            word += c;
+        } else {
+            if (isKey(word)) named.insert(word);
+            word.clear();
+        }
     }
     EXPECT_GE(named.size(), 9U) << keys;
     const std::string help = programUsage();
