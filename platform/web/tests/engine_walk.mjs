@@ -13,7 +13,7 @@ import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { openEngine } from './page_drivers.mjs';
-import { collectErrors, finish, headlessShots, press, serveFolder, startPage, text, walkScreens, watchAudio }
+import { collectErrors, finish, headlessShots, press, serveSite, startPage, text, walkScreens, watchAudio }
   from './page_tools.mjs';
 import { readWav, recordingRate, soundStretches, startSoundServer, stretchProblems, writeRecording }
   from './sound_recording.mjs';
@@ -65,7 +65,7 @@ for (const step of walk) {
 
 const sound = await startSoundServer();
 const host = { root: resolve(options.site) };
-const server = await serveFolder(host);
+const server = await serveSite(host);
 const address = `http://127.0.0.1:${server.address().port}/?time=${startTime}`;
 const browser = await openEngine(options.engine, options.browser, sound.env);
 try {

@@ -10,8 +10,7 @@
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
-import { chromium } from 'playwright-core';
-import { chromiumFlags, collectErrors, headlessShots, serveFolder, startPage, text, walkScreens } from './page_tools.mjs';
+import { collectErrors, headlessShots, launchWithProfile, serveSite, startPage, text, walkScreens } from './page_tools.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, quatro: { type: 'string' }, chromium: { type: 'string' },
@@ -36,15 +35,11 @@ if (nextWorker === thisWorker) throw new Error('the service worker names no cach
 writeFileSync(join(nextSite, 'service-worker.js'), nextWorker);
 
 const host = { root: resolve(options.site) };
-const server = await serveFolder(host);
+const server = await serveSite(host);
 const address = `http://127.0.0.1:${server.address().port}/?time=${startTime}&speed=max`;
-// A profile of its own: Chromium installs nothing from a private window.
-const profile = mkdtempSync(join(out, 'profile-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: options.chromium, args: chromiumFlags, viewport: { width: 960, height: 720 } });
+const { context, page, close } = await launchWithProfile(options.chromium, out);
 const failures = [];
 try {
-  const page = context.pages()[0] ?? await context.newPage();
   const errors = collectErrors(page);
   await page.goto(address);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
@@ -94,8 +89,7 @@ try {
   else console.log(`offline, the page fetches ${kept.join(', ')}`);
   failures.push(...errors);
 } finally {
-  await context.close();
-  rmSync(profile, { recursive: true, force: true });
+  await close();
   rmSync(nextSite, { recursive: true, force: true });
 }
 if (failures.length) {
