@@ -19,8 +19,11 @@ export async function startSoundServer() {
     `load-module module-native-protocol-unix auth-anonymous=1 socket=${socket}`,
   ].join('\n') + '\n');
   const home = { HOME: dir, XDG_RUNTIME_DIR: dir, XDG_CONFIG_HOME: dir };
+  // Not real-time, nor limited in processor time: on a busy machine, either
+  // has the kernel or the server itself end it midway.
   const server = spawn('pulseaudio', ['-n', '-F', join(dir, 'server.pa'), '--daemonize=no', '--exit-idle-time=-1',
-                                      '--use-pid-file=no', '--log-target=stderr', '--log-level=error'],
+                                      '--use-pid-file=no', '--realtime=no', '--high-priority=no', '--no-cpu-limit',
+                                      '--log-target=stderr', '--log-level=error'],
                        { env: { ...process.env, ...home }, stdio: ['ignore', 'ignore', 'pipe'] });
   let log = '';
   server.stderr.on('data', (chunk) => { log += chunk; });
