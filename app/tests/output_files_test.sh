@@ -62,7 +62,7 @@ stop_signal_finishes_wav)
         pid=$!
         # Until the sound has begun to reach its file (not a measure of time).
         for _ in $(seq 400); do
-            part=$(ls long.wav.part-* 2>/dev/null)
+            part=$(ls .long.wav.part-* 2>/dev/null)
             [ -n "$part" ] && [ "$(stat -c %s "$part")" -gt 1000000 ] && break
             sleep 0.05
         done

@@ -362,7 +362,7 @@ TEST(RecordingFile, AFailedWriteCutsBackToTheLastWholeLine) {
     const auto file = directory / "session.txt";
     ::testing::internal::CaptureStderr();
     {
-        Recording recording(file, 0);
+        Recording recording(OutputFile(file, "the recording"), 0);
         const FileSizeLimit limit(200);
         for (int i = 1; i <= 20; ++i) recording.keys(i * milliseconds(16293), {"1", "2"});
         recording.end(nanosecondsPerSecond);
@@ -386,7 +386,7 @@ TEST(RecordingFile, WritesAnyNameOnTheCommentsOneLine) {
     const TemporaryDirectory directory;
     const auto file = directory / "two\nlines.txt";
     {
-        Recording recording(file, 0);
+        Recording recording(OutputFile(file, "the recording"), 0);
         recording.end(nanosecondsPerSecond);
     }
     const std::string written = fileBytes(file);
