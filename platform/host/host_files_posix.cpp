@@ -76,7 +76,8 @@ int mayReplace(const std::filesystem::path& file, FileOwnership& ownership) {
 
 void takeOwnership(int descriptor, const FileOwnership& ownership) {
     // fchown first, as it drops the set-user and set-group bits.
-    const bool owned = ::fchown(descriptor, static_cast<uid_t>(ownership.user), static_cast<gid_t>(ownership.group)) == 0;
+    const bool owned =
+        ::fchown(descriptor, static_cast<uid_t>(ownership.user), static_cast<gid_t>(ownership.group)) == 0;
     const mode_t mode = owned ? ownership.mode : ownership.mode & ~mode_t{S_ISUID | S_ISGID};
     if (::fchmod(descriptor, mode) != 0) {
         // The new file keeps the mode it was made with.

@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -374,6 +376,34 @@ TEST(RecordingFile, AFailedWriteCutsBackToTheLastWholeLine) {
     EXPECT_LE(written.size(), 200u);
     EXPECT_EQ(written.back(), '\n');
     EXPECT_NO_THROW(parseScript(written)) << written;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+#endif
+}
+
+// Cut short before its first whole line (a full disk), it takes the place
+// of no file: the one that was there stays whole, and the message says so.
+TEST(RecordingFile, OneCutShortKeepsTheFileThatWasThere) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no limit of a file's size to stand for a full disk";
+#else
+    const TemporaryDirectory directory;
+    const auto file = directory / "rec.txt";
+    const std::string before = "# an older session of fifty bytes, kept whole ###\n";
+    std::ofstream(file, std::ios::binary) << before;
+    // Said into memory: no file may grow here.
+    std::ostringstream said;
+    std::streambuf* const standardError = std::cerr.rdbuf(said.rdbuf());
+    {
+        const FileSizeLimit limit(0);
+        Recording recording(OutputFile(file, "the recording"), 0);
+        recording.keys(milliseconds(500), {"1"});
+        recording.end(nanosecondsPerSecond);
+    }
+    std::cerr.rdbuf(standardError);
+    EXPECT_EQ(said.str(),
+              "quatro: " + file.string() +
+                  ": cannot write the recording: File too large; it stops here, and the file that was there is kept\n");
+    EXPECT_EQ(fileBytes(file), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
 #endif
 }
