@@ -355,7 +355,9 @@ namespace {
 using namespace quatro::test_support;
 
 // A line the disk does not take ends the recording at the line before, said
-// once with the reason; what is there replays, and the game plays on.
+// once with the reason; what is there replays, and the game plays on. So cut
+// (a full disk, before its first whole line), it takes the place of no file:
+// the one that was there stays whole, and the message says so.
 TEST(RecordingFile, AFailedWriteCutsBackToTheLastWholeLine) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no limit of a file's size to stand for a full disk";
@@ -377,22 +379,12 @@ TEST(RecordingFile, AFailedWriteCutsBackToTheLastWholeLine) {
     EXPECT_EQ(written.back(), '\n');
     EXPECT_NO_THROW(parseScript(written)) << written;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
-#endif
-}
 
-// Cut short before its first whole line (a full disk), it takes the place
-// of no file: the one that was there stays whole, and the message says so.
-TEST(RecordingFile, OneCutShortKeepsTheFileThatWasThere) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no limit of a file's size to stand for a full disk";
-#else
-    const TemporaryDirectory directory;
-    const auto file = directory / "rec.txt";
     const std::string before = "# an older session of fifty bytes, kept whole ###\n";
     std::ofstream(file, std::ios::binary) << before;
     // Said into memory: no file may grow here.
-    std::ostringstream said;
-    std::streambuf* const standardError = std::cerr.rdbuf(said.rdbuf());
+    std::ostringstream saidOver;
+    std::streambuf* const standardError = std::cerr.rdbuf(saidOver.rdbuf());
     {
         const FileSizeLimit limit(0);
         Recording recording(OutputFile(file, "the recording"), 0);
@@ -400,7 +392,7 @@ TEST(RecordingFile, OneCutShortKeepsTheFileThatWasThere) {
         recording.end(nanosecondsPerSecond);
     }
     std::cerr.rdbuf(standardError);
-    EXPECT_EQ(said.str(),
+    EXPECT_EQ(saidOver.str(),
               "quatro: " + file.string() +
                   ": cannot write the recording: File too large; it stops here, and the file that was there is kept\n");
     EXPECT_EQ(fileBytes(file), before);
