@@ -4,7 +4,7 @@
 # kept across fresh builds: zlib, libpng, SDL2 and GoogleTest, static, with the
 # cross toolchain. Each step leaves a stamp and is skipped when it is there.
 # Their licences go to ${QUATRO_WINDOWS_PREFIX}/licences for the zip.
-# `apt-get source` needs a deb-src line for the machine's suites (see README).
+# `apt-get source` needs a deb-src line for the machine's suites (see docs/windows.md).
 
 get_filename_component(dependencies ${QUATRO_WINDOWS_PREFIX} DIRECTORY)
 set(sources ${dependencies}/source)
@@ -49,7 +49,7 @@ function(debian_source package variable)
   list(TRANSFORM versions REPLACE "\nVersion: " "")
   list(SORT versions COMPARE NATURAL ORDER DESCENDING)
   if(NOT versions)
-    message(FATAL_ERROR "apt-get knows no source of ${package}: add a deb-src line (see README, Windows)")
+    message(FATAL_ERROR "apt-get knows no source of ${package}: add a deb-src line (see docs/windows.md)")
   endif()
   set(download ${sources}/download-${package})
   foreach(version IN LISTS versions)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's picture of the game under Wine, in a desktop of Wine's own
+# The picture of the game under Wine in docs/windows.md, in a desktop of Wine's own
 # (which draws the window's frame with the game's icon), from the Windows
 # build, in the prefix of its window test (the build's own shows nothing):
 # docs/screenshots/windows.sh build-windows

@@ -52,7 +52,7 @@ const walk = [
 ];
 
 // What is wrong with the page as it stands at a step. At the step marked
-// `picture` the page is saved as DEVICE.png in the out folder, as the README shows it.
+// `picture` the page is saved as DEVICE.png in the out folder, as docs/page.md shows it.
 async function lookAt(page, step, device) {
   const landscape = device.endsWith('landscape');
   if (step.picture) await page.screenshot({ path: join(out, `${device.replaceAll(' ', '_')}.png`) });
