@@ -14,7 +14,7 @@
 #include "platform/host/host.hpp"
 #include "platform/sdl/compose_cache.hpp"
 #include "platform/sdl/input.hpp"
-#include "platform/sdl/quiet_standard_error.hpp"
+#include "platform/host/quiet_standard_error.hpp"
 #include "platform/sdl/wake_event.hpp"
 #include "platform/signals/stop_signals.hpp"
 #include "platform/speaker/output_rest.hpp"
