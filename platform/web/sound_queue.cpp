@@ -10,11 +10,6 @@ namespace quatro {
 SoundQueue::SoundQueue(int sampleRate, bool speakerFilter)
     : sampleRate_(sampleRate), wave_(sampleRate, speakerFilter) {}
 
-std::int64_t SoundQueue::framesIn(ProgramTime duration) const {
-    return duration / nanosecondsPerSecond * sampleRate_ +
-           duration % nanosecondsPerSecond * sampleRate_ / nanosecondsPerSecond;
-}
-
 namespace {
 
 // The first moment from `from` on, before `to`, at which the speaker sounds; else `to`.
@@ -28,7 +23,7 @@ ProgramTime firstSound(const Speaker& speaker, ProgramTime from, ProgramTime to)
 }  // namespace
 
 std::int64_t SoundQueue::startAgainAt(std::int64_t playerFrame) const {
-    return std::max(playerFrame + framesIn(delay), soundEnd_);
+    return std::max(playerFrame + samplesIn(delay, sampleRate_), soundEnd_);
 }
 
 bool SoundQueue::shouldPlay(const Speaker& speaker, ProgramTime programNow, std::int64_t playerFrame) {
@@ -43,7 +38,7 @@ bool SoundQueue::shouldPlay(const Speaker& speaker, ProgramTime programNow, std:
         playing_ = true;
     } else {
         // Until the player's own clock has played what it was given, and the while after.
-        playing_ = playerFrame >= 0 && playerFrame < soundEnd_ + framesIn(OutputRest::restAfter);
+        playing_ = playerFrame >= 0 && playerFrame < soundEnd_ + samplesIn(OutputRest::restAfter, sampleRate_);
     }
     return playing_;
 }
@@ -53,9 +48,10 @@ std::optional<SoundQueue::Block> SoundQueue::next(const Speaker& speaker, std::i
     if (!queuedEnd_ || *queuedEnd_ < playerFrame) queuedEnd_ = startAgainAt(playerFrame);
     // How far behind the player's clock the sound of `programNow` will play.
     const ProgramTime backlog = programNow - wave_.cursor();
-    const std::int64_t lag = *queuedEnd_ + framesIn(backlog) - playerFrame;
+    const std::int64_t lag = *queuedEnd_ + samplesIn(backlog, sampleRate_) - playerFrame;
     const bool silent = wave_.silent() && firstSound(speaker, wave_.cursor(), programNow) == programNow;
-    if (backlog > longestBacklog || (std::abs(lag - framesIn(delay)) > framesIn(allowedLag) && silent)) {
+    if (backlog > longestBacklog ||
+        (std::abs(lag - samplesIn(delay, sampleRate_)) > samplesIn(allowedLag, sampleRate_) && silent)) {
         wave_.setCursor(programNow);
         queuedEnd_ = startAgainAt(playerFrame);
     }
@@ -63,7 +59,7 @@ std::optional<SoundQueue::Block> SoundQueue::next(const Speaker& speaker, std::i
     // that much short of the present, which the game may still add to.
     const ProgramTime due = programNow - wave_.lookahead() - wave_.cursor();
     if (due < shortestBlock) return std::nullopt;
-    Block block{*queuedEnd_, std::vector<std::int16_t>(static_cast<std::size_t>(framesIn(due)))};
+    Block block{*queuedEnd_, std::vector<std::int16_t>(static_cast<std::size_t>(samplesIn(due, sampleRate_)))};
     wave_.render(speaker, block.samples);
     *queuedEnd_ += std::ssize(block.samples);
     if (std::all_of(block.samples.begin(), block.samples.end(), [](std::int16_t sample) { return sample == 0; })) {

@@ -52,8 +52,6 @@ public:
     bool playing() const { return playing_; }
 
 private:
-    std::int64_t framesIn(ProgramTime duration) const;
-
     // Where a block starts when the queue starts again: a delay ahead of the
     // player, and after any sound still queued.
     std::int64_t startAgainAt(std::int64_t playerFrame) const;

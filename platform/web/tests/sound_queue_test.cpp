@@ -171,7 +171,8 @@ TEST(SoundQueueRest, QueuesABeepWholeHoweverLateThePlayerRunsAndPlaysItOut) {
             if (!queue.shouldPlay(speaker, t, playerFrame)) break;
             if (playerFrame < 0) continue;
             if (auto block = queue.next(speaker, playerFrame, t)) {
-                heard += std::count_if(block->samples.begin(), block->samples.end(), [](std::int16_t s) { return s != 0; });
+                heard +=
+                    std::count_if(block->samples.begin(), block->samples.end(), [](std::int16_t s) { return s != 0; });
                 soundEnd = block->startFrame + std::ssize(block->samples);
                 EXPECT_GT(block->startFrame, playerFrame);
             }
