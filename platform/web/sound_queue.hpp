@@ -25,7 +25,7 @@ namespace quatro {
 // clock has played what it was given, and a while after.
 class SoundQueue {
 public:
-    static constexpr ProgramTime delay = milliseconds(75);
+    static constexpr ProgramTime delay = milliseconds(150);
     // Less than this is left to the next call.
     static constexpr ProgramTime shortestBlock = milliseconds(10);
     // A sound further behind the program clock than this is dropped (the

@@ -11,7 +11,7 @@ namespace quatro {
 namespace {
 
 constexpr int rate = 48000;
-constexpr std::int64_t delayFrames = 3600;  // 75 ms
+constexpr std::int64_t delayFrames = 7200;  // 150 ms
 constexpr std::int64_t firstFrame = 123456;
 
 std::int64_t framesIn(ProgramTime t) { return t * rate / nanosecondsPerSecond; }
@@ -127,8 +127,9 @@ TEST(SoundQueueRest, RestsAfterTheMusicAndQueuesTheNextToneFromItsStartAhead) {
         queue.next(speaker, frame, t);
         frame += framesIn(milliseconds(20));
     }
+    // The player plays the music `delay` late, and rests a second after it on its own clock.
     EXPECT_GE(t, fromSeconds(0.5) + OutputRest::restAfter);
-    EXPECT_LT(t, fromSeconds(0.5) + OutputRest::restAfter + milliseconds(100));
+    EXPECT_LT(t, fromSeconds(0.5) + SoundQueue::delay + OutputRest::restAfter + milliseconds(100));
     for (; t < fromSeconds(4); t += milliseconds(20)) EXPECT_FALSE(queue.shouldPlay(speaker, t, -1));
     frame += framesIn(milliseconds(5));
 
