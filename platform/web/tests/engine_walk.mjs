@@ -99,6 +99,7 @@ try {
   await page.waitForFunction(() => (quatroPage.storedSettings() ?? '').includes('muted=yes'), null, { timeout: 5000 })
     .catch(() => failures.push('after Ctrl+M the page does not keep the sound off'));
   await page.reload();
+  await page.waitForFunction(() => quatroPage.state === 'waiting');
   if (!(await kept() ?? '').includes('muted=yes')) failures.push('opened again, the sound is not kept off');
   else console.log('opened again, the sound is kept off');
 
