@@ -144,8 +144,10 @@ const pageInput = (() => {
   }
 
   // Focus may rest on a button; a key pressed there is the game's all the same,
-  // but Enter and Space, which press the button.
+  // but Enter and Space, which press the button. Where the on-screen keys are
+  // shown, Tab moves the focus among them rather than being the game's.
   const onButton = (event) => event.target instanceof HTMLButtonElement;
+  const movesFocus = (event) => event.key === 'Tab' && document.body.classList.contains('keys');
 
   window.addEventListener('keydown', (event) => {
     if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
@@ -161,7 +163,7 @@ const pageInput = (() => {
       return;
     }
     if (event.ctrlKey || event.metaKey || event.isComposing) return;
-    if (onButton(event) && (event.key === 'Enter' || event.key === ' ')) return;
+    if ((onButton(event) && (event.key === 'Enter' || event.key === ' ')) || movesFocus(event)) return;
     if (pageStart.state === 'waiting') {
       if (!modifiers.has(event.key)) startBy(event);
       return;
