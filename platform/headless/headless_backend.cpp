@@ -159,6 +159,9 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText, con
         }
         backend.finishSound(machine.speaker(), std::max(machine.now(), backend.reached()));
         return status;
+    } catch (const OutputStopped&) {
+        // A stream that waited for its reader until the stop: what it took stays taken.
+        return stoppedStatus();
     } catch (const std::runtime_error& error) {
         err << "quatro: " << error.what() << '\n';
         return 1;
