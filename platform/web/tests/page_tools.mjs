@@ -3,17 +3,16 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
-import { inflateSync } from 'node:zlib';
+import { gzipSync, inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
-import { chromiumFlags, openEngine } from './page_drivers.mjs';
+import { chromiumFlags } from './page_drivers.mjs';
 
 export { chromiumFlags };
 
-// Runs `test` on the browser `engine` (see page_drivers.mjs) at
-// `executablePath`, closes it, and ends the run failed with the problems
-// `test` returned, or says `done`.
-export async function runInBrowser(executablePath, done, test, engine = 'chromium') {
-  const browser = await openEngine(engine, executablePath);
+// Runs `test` on Debian's Chromium at `executablePath`, closes it, and ends
+// the run failed with the problems `test` returned, or says `done`.
+export async function runInBrowser(executablePath, done, test) {
+  const browser = await chromium.launch({ executablePath, args: chromiumFlags });
   let problems = [];
   try {
     problems = await test(browser);
@@ -78,6 +77,9 @@ export const composed = (dead, character) => ({ dead, character });
 export const phoneText = (words) => ({ phone: words });
 export const tap = (x, y) => ({ tap: [x, y] });
 export const screenKey = (label, key) => ({ label, key });
+// The on-screen key reached with Tab, as a keyboard or a switch reaches it,
+// left focused a moment, and pressed with Enter.
+export const focusedKey = (label, key) => ({ label, key, focus: true });
 export const padButton = (name, types) => ({ pad: name, types });
 
 // The browser's key names and the script's.
@@ -201,15 +203,23 @@ async function typeKeys(page, cdp, keys) {
       const button = page.locator(`#keys button[data-key="${key.key}"]`);
       const label = await button.textContent({ timeout: 5000 });
       if (label !== key.label) throw new Error(`the on-screen key ${key.key} says ${label}, not ${key.label}`);
-      await button.tap();
-    } else if (!cdp) {
-      // Where the driver has no input method to compose with, the composed character arrives typed.
-      await page.keyboard.type(key.character);
+      if (key.focus) await pressFocused(page, button);
+      else await button.tap();
     } else {
       await cdp.send('Input.imeSetComposition', { text: key.dead, selectionStart: 1, selectionEnd: 1 });
       await cdp.send('Input.insertText', { text: key.character });
     }
   }
+}
+
+// Tab until `button` has the focus, a few of the page's turns for anything
+// to take it away, then Enter on it.
+async function pressFocused(page, button) {
+  const focused = () => button.evaluate((element) => document.activeElement === element);
+  for (let tabs = 0; tabs < 20 && !(await focused()); ++tabs) await page.keyboard.press('Tab');
+  await page.evaluate(() => new Promise((done) => setTimeout(() => requestAnimationFrame(() => done()), 50)));
+  if (!(await focused())) throw new Error(`the focus does not stay on the on-screen key ${await button.textContent()}`);
+  await page.keyboard.press('Enter');
 }
 
 // A gamepad in the standard mapping that the test presses: each poll of
@@ -282,7 +292,9 @@ function firstDifference(canvas, shot) {
 // nothing else. The folder it serves can change, as a host's does when a new
 // build is put there; and where `host.cut(request)` says so, a file comes
 // cut short in transit, its first half only, as if whole: the connection
-// closes where a response without a length ends.
+// closes where a response without a length ends. With `host.gzip`, every
+// file is sent compressed, as static hosts send them, and `host.sent`
+// counts the bytes of the files sent.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
                 '.png': 'image/png' };
 export function serveSite(host) {
@@ -300,6 +312,12 @@ export function serveSite(host) {
     if (host.cut && host.cut(request)) {
       const head = `HTTP/1.1 200 OK\r\nContent-Type: ${types[extname(file)]}\r\nConnection: close\r\n\r\n`;
       request.socket.end(Buffer.concat([Buffer.from(head), body.subarray(0, body.length >> 1)]));
+      return;
+    }
+    if (host.gzip) {
+      const compressed = gzipSync(body, { level: 9 });
+      host.sent = (host.sent ?? 0) + compressed.length;
+      response.writeHead(200, { 'Content-Type': types[extname(file)], 'Content-Encoding': 'gzip' }).end(compressed);
       return;
     }
     response.writeHead(200, { 'Content-Type': types[extname(file)] }).end(body);
