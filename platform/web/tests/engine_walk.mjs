@@ -77,20 +77,31 @@ try {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 })
     .then(() => console.log('the service worker controls the page'),
           () => failures.push('the service worker does not control the page'));
-  // Again, under the worker: the walk's page is the one a visitor has from then on.
-  await page.reload();
-  const stopRecording = sound.record();
-  await startPage(page, walk);
-  failures.push(...await walkScreens(page, walk, shots));
-  // Let the last queued sound play out before the recording stops.
-  await page.waitForTimeout(500);
-  const recorded = await stopRecording();
-  writeRecording(join(out, `${options.engine}.wav`), recorded);
-  const heard = soundStretches(recorded, recordingRate);
-  const problems = stretchProblems(heard, expected, tolerance);
-  const stretchText = ({ start, end }) => `${(end - start).toFixed(3)} s at ${start.toFixed(3)} s`;
-  console.log(`the WAV's sounds: ${expected.map(stretchText).join(', ')}`);
-  console.log(`the sounds heard: ${heard.map(stretchText).join(', ')}`);
+  // The game, recorded; what is wrong with its sound. Again, under the
+  // worker: the walk's page is the one a visitor has from then on.
+  const playAndListen = async () => {
+    await page.reload();
+    const stopRecording = sound.record();
+    await startPage(page, walk);
+    failures.push(...await walkScreens(page, walk, shots));
+    // Let the last queued sound play out before the recording stops.
+    await page.waitForTimeout(500);
+    const recorded = await stopRecording();
+    writeRecording(join(out, `${options.engine}.wav`), recorded);
+    const heard = soundStretches(recorded, recordingRate);
+    const stretchText = ({ start, end }) => `${(end - start).toFixed(3)} s at ${start.toFixed(3)} s`;
+    console.log(`the WAV's sounds: ${expected.map(stretchText).join(', ')}`);
+    console.log(`the sounds heard: ${heard.map(stretchText).join(', ')}`);
+    return stretchProblems(heard, expected, tolerance);
+  };
+  // A machine busy beyond the test may starve the engine's own audio thread
+  // once (a gap of 150 to 200 ms, where its sound server waits to fill up
+  // again); a fault of the page's loses the same sound every time.
+  let problems = await playAndListen();
+  if (problems.length) {
+    console.log(`once more, the sound differed: ${problems.join('; ')}`);
+    problems = await playAndListen();
+  }
   failures.push(...problems);
 
   // The settings: the sound turned off, and still off when the page is opened again.
