@@ -32,9 +32,10 @@ export async function openEngine(engine, executable, env = null) {
 }
 
 // A child process, ended with the browser; `started` resolves with the first
-// match of `pattern` in its output (with none, at once). Its output is read
-// all along: a full pipe would hold the child up.
-function child(command, args, env, pattern = null) {
+// match of `pattern` in what it writes to the descriptors `from` (with no
+// pattern, at once). Its output is read all along: a full pipe would hold the
+// child up.
+function child(command, args, env, pattern = null, from = [1, 2]) {
   const process_ = spawn(command, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe', 'pipe'] });
   let output = '';
   let match = null;
@@ -46,7 +47,9 @@ function child(command, args, env, pattern = null) {
       match = output.match(pattern);
       if (match) done(match);
     };
-    for (const stream of [process_.stdout, process_.stderr, process_.stdio[3]]) stream.on('data', read);
+    for (const [i, stream] of process_.stdio.entries()) {
+      stream?.on('data', from.includes(i) ? read : () => {});
+    }
     process_.on('exit', (code) => fail(new Error(`${command} ended (${code}) before it started: ${output}`)));
   });
   const ended = new Promise((done) => process_.on('exit', done));
@@ -205,7 +208,8 @@ function freePort() {
 
 async function openWebKit(executable, env) {
   // The display's number, as Xvfb writes it to its descriptor 3 once it listens.
-  const xvfb = child('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {}, /^(\d+)\n/);
+  const xvfb = child('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {}, /^(\d+)\n/,
+                     [3]);
   const display = `:${(await xvfb.started)[1]}`;
   const port = await freePort();
   const driver = child(executable, [`--port=${port}`], { ...env, DISPLAY: display });
