@@ -23,10 +23,10 @@ const { values: options } = parseArgs({
              browser: { type: 'string' }, out: { type: 'string' } },
 });
 const startTime = '11:05:00';
-// How closely each sound's length must be kept: WebKit's output drops the
+// How closely each sound's length must be kept. (WebKit's output drops the
 // first 4 to 20 ms of a sound that starts its resting context again, however
-// far ahead that sound is queued.
-const tolerance = 0.02;
+// far ahead that sound is queued.)
+const tolerance = 0.005;
 
 // One player against the computer at level 2, who wins in eight moves (each
 // of its replies is the only best column, whatever the random draws), with
