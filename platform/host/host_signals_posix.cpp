@@ -66,12 +66,10 @@ extern "C" void noteSignal(int signal) {
 }  // namespace
 
 void catchStopSignals() {
-    static const bool opened = [] {
+    if (stopped.read < 0) {
         openSignalPipe(wakes);
         openSignalPipe(stopped);
-        return true;
-    }();
-    (void)opened;
+    }
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
