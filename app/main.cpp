@@ -15,6 +15,9 @@
 #include "platform/signals/stop_signals.hpp"
 #ifdef QUATRO_WINDOW
 #include "pictures/game_icon.hpp"
+#include "platform/network/follower.hpp"
+#include "platform/network/link_host.hpp"
+#include "platform/network/link_partner.hpp"
 #include "platform/sdl/window_backend.hpp"
 #endif
 #include "screens/flow.hpp"
@@ -109,6 +112,50 @@ int runHeadless(const quatro::ProgramOptions& line, const quatro::Machine::Optio
 }
 
 #ifdef QUATRO_WINDOW
+// How long a partner waits for the host's answer before it gives up.
+constexpr quatro::ProgramTime hostAnswers = quatro::milliseconds(10000);
+
+// Listens for a partner; the link goes to stderr and the window's title.
+// Nullopt, with the status, when it cannot.
+std::optional<int> hostTheGame(const std::string& where, std::optional<quatro::LinkHost>& host,
+                               quatro::WindowOptions& options) {
+    const std::optional<quatro::LinkAddress> listen = quatro::parseLinkAddress(where);
+    if (!listen) return quatro::usageError(program, "--host needs PORT, ADDRESS:PORT or ADDRESS", std::cerr);
+    quatro::LinkHostOptions link;
+    link.listen = *listen;
+    link.code = quatro::randomLinkCode();
+    link.version = std::string(quatro::programVersion());
+    try {
+        host.emplace(link);
+    } catch (const std::runtime_error& error) {
+        std::cerr << "quatro: " << error.what() << '\n';
+        return 1;
+    }
+    options.host = &*host;
+    options.hostLink = quatro::linkText(*listen, host->port(), link.code);
+    std::cerr << "quatro: waiting for a partner: quatro --join=" << options.hostLink << "\n"
+              << "quatro: or in a browser: " << options.hostLink << '\n';
+    return std::nullopt;
+}
+
+// Connects to the host and takes its game's start. Nullopt, with the status, when it cannot.
+std::optional<int> joinTheGame(const std::string& given, quatro::StreamInbox& inbox,
+                               std::optional<quatro::LinkPartner>& partner, quatro::WindowOptions& options) {
+    const std::optional<quatro::ParsedLink> link = quatro::parseLink(given);
+    if (!link) return quatro::usageError(program, "--join needs a link http://ADDRESS:PORT/#CODE", std::cerr);
+    partner.emplace(*link, std::string(quatro::programVersion()), inbox);
+    const std::optional<double> start = inbox.waitForStart(hostAnswers);
+    if (!start) {
+        const auto ended = inbox.take().ended;
+        std::cerr << "quatro: cannot join the game: " << ended.value_or("the host does not answer") << '\n';
+        return quatro::linkEndedStatus;
+    }
+    options.machine.startTimeOfDay = *start;
+    options.hostStream = &inbox;
+    options.partnerLink = &*partner;
+    return std::nullopt;
+}
+
 int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options& machine) {
     quatro::WindowOptions options;
     options.machine = machine;
@@ -122,6 +169,14 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.speakerFilter = line.speakerFilter;
     options.settingsFile = quatro::settingsFile();
     options.check = quatro::checkPictures;
+    std::optional<quatro::LinkHost> host;
+    quatro::StreamInbox inbox;
+    std::optional<quatro::LinkPartner> partner;
+    if (line.host) {
+        if (const auto status = hostTheGame(*line.host, host, options)) return *status;
+    } else if (!line.join.empty()) {
+        if (const auto status = joinTheGame(line.join, inbox, partner, options)) return *status;
+    }
     return quatro::runWindow(options, quatro::runProgram);
 }
 #else

@@ -48,9 +48,20 @@ double localTimeOfDay() {
 namespace {
 
 constexpr OptionSpec programOptions[] = {
-    helpOption,         versionOption,       {"headless"},        {"script", 0, true},
-    {"time", 0, true},  {"audio", 0, true},  {"speed", 0, true},  {"fullscreen"},
-    {"scale", 0, true}, {"volume", 0, true}, {"record", 0, true}, {"speaker-filter"},
+    helpOption,
+    versionOption,
+    {"headless"},
+    {"script", 0, true},
+    {"time", 0, true},
+    {"audio", 0, true},
+    {"speed", 0, true},
+    {"fullscreen"},
+    {"scale", 0, true},
+    {"volume", 0, true},
+    {"record", 0, true},
+    {"speaker-filter"},
+    {"host", 0, true, true},
+    {"join", 0, true},
 };
 
 constexpr OptionSpec pageOptions[] = {{"time", 0, true}, {"speed", 0, true}, {"speaker-filter", 0, true}};
@@ -88,12 +99,26 @@ ProgramOptions readProgramOptions(const Arguments& arguments) {
     if (const auto scale = given("scale")) line.scale = parseWholeNumber(*scale, "--scale", 1, 10);
     if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
     if (const auto record = given("record")) line.recordFile = parseFileName(*record, "--record");
+    line.host = given("host");
+    if (const auto join = given("join")) {
+        if (join->empty()) throw UsageError("--join needs the host's link");
+        line.join = *join;
+    }
     const bool headlessOptions = arguments.has("script") || arguments.has("time") || arguments.has("audio");
-    const bool windowOptions =
-        arguments.has("fullscreen") || arguments.has("scale") || arguments.has("volume") || arguments.has("record");
+    const bool windowOptions = arguments.has("fullscreen") || arguments.has("scale") || arguments.has("volume") ||
+                               arguments.has("record") || arguments.has("host") || arguments.has("join");
     if (!line.headless && headlessOptions) throw UsageError("--script, --time and --audio go with --headless");
     if (line.headless && windowOptions) {
-        throw UsageError("--fullscreen, --scale, --volume and --record go with the window, not --headless");
+        throw UsageError(
+            "--fullscreen, --scale, --volume, --record, --host and --join go with the window, not --headless");
+    }
+    if (line.host && !line.join.empty()) throw UsageError("--host and --join go one to a program");
+    // The partner's copy of the game must run as the host's does; the host's recording is the game's.
+    if ((line.host || !line.join.empty()) && (line.speed.factor != 1 || !line.speed.paced)) {
+        throw UsageError("--host and --join play at the game's own speed: leave out --speed");
+    }
+    if (!line.join.empty() && !line.recordFile.empty()) {
+        throw UsageError("--record goes with the host: the partner's game is the host's");
     }
     if (line.headless && line.script.empty()) throw UsageError("--headless needs --script FILE");
     // The replay runs at the game's own speed; pacing alone changes nothing in it.
