@@ -85,7 +85,7 @@ void Follower::keepPace(Machine& machine, ProgramTime now) {
     for (; !pending_.empty() && pending_.front().at <= now; pending_.pop_front()) {
         for (const std::string& key : pending_.front().keys) machine.typeKey(key);
     }
-    if (std::exchange(screenshot_, false)) host_.takeScreenshot(machine.display(), now);
+    shoot(machine, now);
     followSound(now);
     keepUp(machine);
 }
@@ -109,7 +109,12 @@ void Follower::awaitHost(Machine& machine) {
     nextFrame_ = host_.now() + host_.frame();
     host_.pump();
     host_.sleepUntil(host_.now() + hostAwaited);
+    shoot(machine, reached_);
     take();
+}
+
+void Follower::shoot(Machine& machine, ProgramTime at) {
+    if (std::exchange(screenshot_, false)) host_.takeScreenshot(machine.display(), at);
 }
 
 void Follower::keepUp(Machine& machine) {

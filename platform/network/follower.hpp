@@ -89,6 +89,8 @@ private:
     // Shows the screen and takes in events once a display frame.
     void keepUp(Machine& machine);
     void followSound(ProgramTime at);
+    // The screenshot asked for, if any, of the screen as it is at `at`.
+    void shoot(Machine& machine, ProgramTime at);
 
     PacedHost& host_;
     StreamInbox& inbox_;
