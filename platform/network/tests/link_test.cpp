@@ -129,7 +129,8 @@ TEST(LinkHost, ThePartnerHearsTheStreamAndTheHostTakesItsKeys) {
     partner.hello();
     test.awaitNews("a partner joined");
     EXPECT_TRUE(test.host.joined());
-    EXPECT_EQ(partner.hearUntil("2000"), (std::vector<std::string>{"time 01:00:00.000000000", "1000 keys a{Return}", "2000"}));
+    EXPECT_EQ(partner.hearUntil("2000"),
+              (std::vector<std::string>{"time 01:00:00.000000000", "1000 keys a{Return}", "2000"}));
     test.host.keys(3000, {"1"});
     EXPECT_EQ(partner.hear(), "3000 keys 1");
     partner.say("keys {Esc}");
@@ -185,7 +186,8 @@ TEST(LinkHost, APartnerWhoJoinsLateHearsTheWholeStream) {
     test.host.progress(30);
     TestPartner second(test.host.port());
     second.hello();
-    EXPECT_EQ(second.hearUntil("30"), (std::vector<std::string>{"time 00:00:00.000000000", "10 keys x", "20 keys y", "30"}));
+    EXPECT_EQ(second.hearUntil("30"),
+              (std::vector<std::string>{"time 00:00:00.000000000", "10 keys x", "20 keys y", "30"}));
 }
 
 // What is not a partner's message ends that link with the reason; the host takes the next partner.
