@@ -15,17 +15,6 @@ namespace {
 // ball zigzags up and down, one swing about every five steps.
 double pathFunction(double x) { return std::sin(x); }
 
-// Balls slide down both ends of a banner that unrolls one row a step.
-void drawBanner(Machine& machine, const BlockImage& ball) {
-    for (int y0 = 10; y0 <= 100; ++y0) {
-        machine.placeBlock(72, y0, ball);
-        machine.placeBlock(553, y0, ball);
-        machine.setPixel(95, y0 + 4);
-        machine.drawMacro("R458");
-        machine.pauseCount(70);
-    }
-}
-
 // Copies the title out of the credits line into the banner, each lit pixel
 // a dark box: 5 across and 4 down.
 void magnifyTitle(Machine& machine) {
@@ -49,6 +38,16 @@ struct Point {
 };
 
 }  // namespace
+
+void drawBanner(Machine& machine, const BlockImage& ball) {
+    for (int y0 = 10; y0 <= 100; ++y0) {
+        machine.placeBlock(72, y0, ball);
+        machine.placeBlock(553, y0, ball);
+        machine.setPixel(95, y0 + 4);
+        machine.drawMacro("R458");
+        machine.pauseCount(70);
+    }
+}
 
 void drawTitleScreen(Session& session) {
     Machine& machine = session.machine;

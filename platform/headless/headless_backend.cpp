@@ -19,15 +19,9 @@ namespace {
 // How often the sound is recorded and the schedule trimmed.
 constexpr ProgramTime keepUpEvery = nanosecondsPerSecond;
 
-// The samples that have wholly passed by t.
-std::int64_t samplesBefore(ProgramTime t) {
-    return t / nanosecondsPerSecond * SoundRecording::sampleRate +
-           t % nanosecondsPerSecond * SoundRecording::sampleRate / nanosecondsPerSecond;
-}
-
 // The file, once it is known to hold a run of `longest`.
 const std::filesystem::path& fileFor(const std::filesystem::path& file, ProgramTime longest) {
-    if (samplesBefore(longest) > WavWriter::mostSamples) {
+    if (samplesIn(longest, SoundRecording::sampleRate) > WavWriter::mostSamples) {
         throw std::runtime_error(file.string() + ": the run's sound is too long for a WAV file (over 13 hours)");
     }
     return file;
@@ -51,7 +45,7 @@ SoundRecording::SoundRecording(const std::filesystem::path& file, ProgramTime lo
     : wave_(sampleRate, speakerFilter), writer_(fileFor(file, longest), sampleRate) {}
 
 void SoundRecording::record(const Speaker& speaker, ProgramTime until) {
-    writeUntil(speaker, samplesBefore(until - wave_.lookahead()));
+    writeUntil(speaker, samplesIn(until - wave_.lookahead(), SoundRecording::sampleRate));
 }
 
 void SoundRecording::writeUntil(const Speaker& speaker, std::int64_t wanted) {
@@ -67,7 +61,7 @@ void SoundRecording::writeUntil(const Speaker& speaker, std::int64_t wanted) {
 }
 
 void SoundRecording::finish(const Speaker& speaker, ProgramTime end) {
-    writeUntil(speaker, samplesBefore(end));
+    writeUntil(speaker, samplesIn(end, SoundRecording::sampleRate));
     writer_.finish();
 }
 

@@ -13,9 +13,9 @@
 #include "platform/capture/png_file.hpp"
 #include "platform/codepage/codepage.hpp"
 #include "platform/host/host.hpp"
+#include "platform/host/quiet_standard_error.hpp"
 #include "platform/sdl/compose_cache.hpp"
 #include "platform/sdl/input.hpp"
-#include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/wake_event.hpp"
 #include "platform/signals/stop_signals.hpp"
 #include "platform/speaker/output_rest.hpp"
@@ -132,9 +132,9 @@ void WindowBackend::keepLinkUp() {
     const std::vector<std::string> news = host_->takeNews();
     for (const std::string& line : news) std::cerr << "quatro: " << line << '\n';
     if (news.empty()) return;
-    linkTitle_ = host_->joined()                      ? hostLink_ + " (a partner plays)"
+    linkTitle_ = host_->joined()                      ? hostLink_ + " (parceiro ligado)"
                  : news.back().starts_with("refused") ? linkTitle_
-                                                      : hostLink_ + " (the partner left)";
+                                                      : hostLink_ + " (o parceiro saiu)";
     if (titleNoteUntil_ == 0) setTitle({});
 }
 
@@ -205,49 +205,51 @@ void WindowBackend::sleepUntil(std::optional<ProgramTime> until) {
 void WindowBackend::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: throw ProgramExit{0};
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                video_.markStale();
-            }
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
-                pacer_.hide(now());
-                if (audio_ != nullptr) audio_->hold(true);
-            }
-            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
-                event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
-                pacer_.show();
-            }
-            // Full screen has the desktop's size, not the window's.
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !video_.fullscreen()) {
-                resized_ = WindowSize{event.window.data1, event.window.data2};
-                resizedAt_ = now();
-            }
-            break;
+        case SDL_WINDOWEVENT: handleWindowChange(event.window); break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
         case SDL_FINGERDOWN:
             touchUsed_ = true;
             tapAt(event.tfinger.x, event.tfinger.y);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            // A finger's press comes as a finger's too.
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                int width = 0;
-                int height = 0;
-                SDL_GetWindowSize(video_.window(), &width, &height);
-                if (width > 0 && height > 0)
-                    tapAt(static_cast<double>(event.button.x) / width, static_cast<double>(event.button.y) / height);
-            }
-            break;
+        case SDL_MOUSEBUTTONDOWN: handleClick(event.button); break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_CONTROLLERBUTTONDOWN: handleController(event); break;
-        case SDL_TEXTINPUT:
-            // X11 gives Ctrl+Minus its "-" (and Ctrl+Plus its "+" or "=").
-            if (std::exchange(volumeKeyPressed_, false) && isVolumeKeyText(event.text.text)) break;
-            for (std::string& key : keysForText(event.text)) arrive(std::move(key));
-            break;
+        case SDL_TEXTINPUT: handleText(event.text); break;
         default: break;
     }
+}
+
+void WindowBackend::handleWindowChange(const SDL_WindowEvent& change) {
+    if (change.event == SDL_WINDOWEVENT_EXPOSED || change.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_.markStale();
+    if (change.event == SDL_WINDOWEVENT_MINIMIZED || change.event == SDL_WINDOWEVENT_HIDDEN) {
+        pacer_.hide(now());
+        if (audio_ != nullptr) audio_->hold(true);
+    }
+    if (change.event == SDL_WINDOWEVENT_RESTORED || change.event == SDL_WINDOWEVENT_SHOWN ||
+        change.event == SDL_WINDOWEVENT_MAXIMIZED) {
+        pacer_.show();
+    }
+    // Full screen has the desktop's size, not the window's.
+    if (change.event == SDL_WINDOWEVENT_SIZE_CHANGED && !video_.fullscreen()) {
+        resized_ = WindowSize{change.data1, change.data2};
+        resizedAt_ = now();
+    }
+}
+
+void WindowBackend::handleClick(const SDL_MouseButtonEvent& click) {
+    // A finger's press comes as a finger's too.
+    if (click.button != SDL_BUTTON_LEFT || click.which == SDL_TOUCH_MOUSEID) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(video_.window(), &width, &height);
+    if (width > 0 && height > 0) tapAt(static_cast<double>(click.x) / width, static_cast<double>(click.y) / height);
+}
+
+void WindowBackend::handleText(const SDL_TextInputEvent& text) {
+    // X11 gives Ctrl+Minus its "-" (and Ctrl+Plus its "+" or "=").
+    if (std::exchange(volumeKeyPressed_, false) && isVolumeKeyText(text.text)) return;
+    for (std::string& key : keysForText(text)) arrive(std::move(key));
 }
 
 void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
@@ -304,7 +306,11 @@ void WindowBackend::handleController(const SDL_Event& event) {
 void WindowBackend::pressSoundKey(SoundKey key) {
     settings_.change([key](Settings& s) { quatro::pressSoundKey(s, key); });
     volume_.set(settings_.run().volume, settings_.run().muted);
-    setTitle(volumeText(settings_.run()));
+    showTitleNote(volumeText(settings_.run()));
+}
+
+void WindowBackend::showTitleNote(const std::string& note) {
+    setTitle(note);
     titleNoteUntil_ = now() + titleNoteShown;
 }
 
@@ -330,9 +336,12 @@ void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
     try {
         const std::filesystem::path file = writeScreenshot(display, {}, fallbackScreenshotFolder);
         std::cerr << "quatro: screenshot " << file.string() << '\n';
+        const std::u8string name = file.u8string();
+        showTitleNote("imagem guardada: " + std::string(name.begin(), name.end()));
         if (recording_) recording_->shot(at, file);
     } catch (const std::runtime_error& error) {
         std::cerr << "quatro: " << error.what() << '\n';
+        showTitleNote("a imagem não foi guardada");
     }
 }
 

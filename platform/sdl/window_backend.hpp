@@ -98,9 +98,14 @@ private:
     void takeScreenshot(const Display& display, ProgramTime at) override;
 
     void handle(const SDL_Event& event);
+    void handleWindowChange(const SDL_WindowEvent& change);
     void handleKeyPress(const SDL_KeyboardEvent& press);
+    void handleClick(const SDL_MouseButtonEvent& click);
+    void handleText(const SDL_TextInputEvent& text);
     // The sound's volume as the key sets it, shown for a moment in the title.
     void pressSoundKey(SoundKey key);
+    // A note in the window's title for a moment: the volume, a screenshot.
+    void showTitleNote(const std::string& note);
     // The window's size out of full screen, once it has stopped changing (or `now`).
     void keepSize(bool now);
     // A finger or a click at fractions (x, y) of the window.

@@ -80,6 +80,9 @@ SettingsRead readSettings(std::string_view text) {
     const auto problem = [&](const std::string& what) {
         return SettingsRead{{}, "line " + std::to_string(number) + ": " + what};
     };
+    if (text.size() > largestSettingsText) {
+        return SettingsRead{{}, "longer than " + std::to_string(largestSettingsText) + " bytes"};
+    }
     while (!text.empty()) {
         ++number;
         const std::size_t end = text.find('\n');
@@ -127,7 +130,7 @@ void pressSoundKey(Settings& settings, SoundKey key) {
 }
 
 std::string volumeText(const Settings& settings) {
-    return settings.muted ? "sound off" : "volume " + std::to_string(settings.volume) + "%";
+    return settings.muted ? "som desligado" : "volume " + std::to_string(settings.volume) + "%";
 }
 
 void SettingsKeeper::change(const std::function<void(Settings&)>& how) {

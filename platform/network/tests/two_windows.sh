@@ -53,7 +53,7 @@ link=$(sed -n 's/.*--join=\(http[^ ]*\).*/\1/p' host/err.txt | head -n 1)
 (cd partner && exec "$quatro" --join="$link" 2>err.txt) &
 partner=$!
 await_line host/err.txt "a partner joined"
-host_window=$(window_named "partner plays")
+host_window=$(window_named "parceiro ligado")
 partner_window=$(window_named '^Quatro$')
 
 # KEYS on the window of SIDE, then a pause for the game to take them in.

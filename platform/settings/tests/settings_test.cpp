@@ -53,6 +53,7 @@ TEST(ReadSettings, NamesTheFirstDamagedLineAndKeepsNothing) {
              Case{"\x89PNG\r\n", "line 1: not name=value"},
              Case{"Volume=50\n", "line 1: unknown setting \"Volume\""},
              Case{"volume=50\nmuted=no\nvolume=60\n", "line 3: volume given twice"},
+             Case{"muted=no\n" + std::string(largestSettingsText, '#'), "longer than 4096 bytes"},
          }) {
         const SettingsRead read = readSettings(c.text);
         EXPECT_EQ(read.problem, c.problem) << c.text;
@@ -89,7 +90,7 @@ TEST(PressSoundKey, MutesOrStepsTheVolumeAndTurnsTheSoundOn) {
 
 TEST(VolumeText, SaysTheVolumeOrThatTheSoundIsOff) {
     EXPECT_EQ(volumeText({false, 70, false, {}}), "volume 70%");
-    EXPECT_EQ(volumeText({true, 70, false, {}}), "sound off");
+    EXPECT_EQ(volumeText({true, 70, false, {}}), "som desligado");
 }
 
 // The kept settings say volume 40; this run's command line said 90.
