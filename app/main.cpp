@@ -15,9 +15,11 @@
 #ifdef QUATRO_WINDOW
 #include "pictures/game_icon.hpp"
 #include "platform/network/follower.hpp"
+#include "platform/sdl/window_backend.hpp"
+#endif
+#ifdef QUATRO_NETWORK
 #include "platform/network/link_host.hpp"
 #include "platform/network/link_partner.hpp"
-#include "platform/sdl/window_backend.hpp"
 #endif
 #include "screens/flow.hpp"
 
@@ -44,7 +46,7 @@ int runHeadless(const quatro::ProgramOptions& line, const quatro::Machine::Optio
     return quatro::runHeadless(options, *script.text, quatro::runProgram, std::cout, std::cerr);
 }
 
-#ifdef QUATRO_WINDOW
+#ifdef QUATRO_NETWORK
 // How long a partner waits for the host's answer before it gives up.
 constexpr quatro::ProgramTime hostAnswers = quatro::milliseconds(10000);
 
@@ -89,6 +91,32 @@ std::optional<int> joinTheGame(const std::string& given, quatro::StreamInbox& in
     return std::nullopt;
 }
 
+// What a window playing over the network holds while it plays.
+struct Links {
+    std::optional<quatro::LinkHost> host;
+    quatro::StreamInbox inbox;
+    std::optional<quatro::LinkPartner> partner;
+};
+#else
+struct Links {};
+#endif
+
+#ifdef QUATRO_WINDOW
+// Plays with a partner over the network, when asked: nullopt, or the status
+// when it cannot begin.
+std::optional<int> linkUp(const quatro::ProgramOptions& line, quatro::WindowOptions& options, Links& links) {
+    if (!line.host && line.join.empty()) return std::nullopt;
+#ifdef QUATRO_NETWORK
+    if (line.host) return hostTheGame(*line.host, links.host, options);
+    return joinTheGame(line.join, links.inbox, links.partner, options);
+#else
+    (void)options;
+    (void)links;
+    std::cerr << "quatro: this build plays without the network (it was built without Boost: libboost-dev)\n";
+    return 2;
+#endif
+}
+
 int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options& machine) {
     quatro::WindowOptions options;
     options.machine = machine;
@@ -102,14 +130,8 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.speakerFilter = line.speakerFilter;
     options.settingsFile = quatro::settingsFile();
     options.check = quatro::checkPictures;
-    std::optional<quatro::LinkHost> host;
-    quatro::StreamInbox inbox;
-    std::optional<quatro::LinkPartner> partner;
-    if (line.host) {
-        if (const auto status = hostTheGame(*line.host, host, options)) return *status;
-    } else if (!line.join.empty()) {
-        if (const auto status = joinTheGame(line.join, inbox, partner, options)) return *status;
-    }
+    Links links;
+    if (const auto status = linkUp(line, options, links)) return *status;
     return quatro::runWindow(options, quatro::runProgram);
 }
 #else

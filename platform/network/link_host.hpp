@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock/program_time.hpp"
+#include "platform/network/link.hpp"
 #include "platform/network/protocol.hpp"
 
 namespace quatro {
@@ -44,31 +45,23 @@ struct LinkHostOptions {
 // HTTP server of the site folder on the same port. The game never waits on
 // it: what the game sends is queued, and a partner that does not keep up is
 // cut off. A partner that joins late is sent the whole stream from its start.
-class LinkHost {
+class LinkHost : public HostLink {
 public:
     // Listens at once. Throws std::runtime_error when it cannot.
     explicit LinkHost(const LinkHostOptions& options);
-    ~LinkHost();
+    ~LinkHost() override;
     LinkHost(const LinkHost&) = delete;
     LinkHost& operator=(const LinkHost&) = delete;
 
     // The port listened on (the one given, or the system's choice for 0).
     unsigned short port() const;
-    // Called on the link's thread when there is news or input to take.
-    void setWake(std::function<void()> wake);
-
-    // The game's stream, from the game's thread.
-    void start(double timeOfDay);
-    void keys(ProgramTime at, const std::vector<std::string>& keys);
-    void progress(ProgramTime at);
-
-    // What the partner has sent since the last take.
-    std::vector<PartnerInput> takeInputs();
-    // What happened to the link since the last take, one line each, for the
-    // person at the host: a partner joined, left, was refused or cut off.
-    std::vector<std::string> takeNews();
-    // Whether a partner is playing now.
-    bool joined() const;
+    void setWake(std::function<void()> wake) override;
+    void start(double timeOfDay) override;
+    void keys(ProgramTime at, const std::vector<std::string>& keys) override;
+    void progress(ProgramTime at) override;
+    std::vector<PartnerInput> takeInputs() override;
+    std::vector<std::string> takeNews() override;
+    bool joined() const override;
 
     // What has gone each way, in bytes of messages.
     struct Traffic {

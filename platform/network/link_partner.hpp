@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/network/follower.hpp"
+#include "platform/network/link.hpp"
 #include "platform/network/link_host.hpp"
 #include "platform/network/protocol.hpp"
 
@@ -13,15 +14,15 @@ namespace quatro {
 // says hello, and puts the stream into the inbox as it comes; the reason the
 // link ended goes there too (the host's refusal or end, or the network's
 // failure). Sends what the partner's person types, in order, never waiting.
-class LinkPartner {
+class LinkPartner : public PartnerLink {
 public:
     // Connects at once; the inbox hears how it goes.
     LinkPartner(const ParsedLink& link, const std::string& version, StreamInbox& inbox);
-    ~LinkPartner();
+    ~LinkPartner() override;
     LinkPartner(const LinkPartner&) = delete;
     LinkPartner& operator=(const LinkPartner&) = delete;
 
-    void send(const PartnerInput& input);
+    void send(const PartnerInput& input) override;
     LinkHost::Traffic traffic() const;
 
 private:

@@ -10,8 +10,7 @@
 #include "platform/machine/backend.hpp"
 #include "platform/machine/machine.hpp"
 #include "platform/network/follower.hpp"
-#include "platform/network/link_host.hpp"
-#include "platform/network/link_partner.hpp"
+#include "platform/network/link.hpp"
 #include "platform/pacing/pacer.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/controllers.hpp"
@@ -42,10 +41,10 @@ struct WindowOptions {
     // Two players over the network: the window hosts the game for a partner
     // (its title gives the link), or it is the partner, following the host's
     // stream with its own pictures and sound and sending its keys to the host.
-    LinkHost* host = nullptr;
+    HostLink* host = nullptr;
     std::string hostLink;
     StreamInbox* hostStream = nullptr;
-    LinkPartner* partnerLink = nullptr;
+    PartnerLink* partnerLink = nullptr;
 };
 
 // The partner's status when the link to the host has ended.
@@ -137,10 +136,10 @@ private:
     Volume volume_;
     AudioOutput* audio_ = nullptr;
     std::optional<Recording> recording_;
-    LinkHost* host_;
+    HostLink* host_;
     std::string hostLink_;
     std::string linkTitle_;
-    LinkPartner* partnerLink_;
+    PartnerLink* partnerLink_;
     Pacer pacer_;
     std::optional<Follower> follower_;
 };
