@@ -13,6 +13,7 @@
 #include "platform/headless/headless_backend.hpp"
 #include "platform/script/script.hpp"
 #include "screens/flow.hpp"
+#include "testing/waits_backend.hpp"
 
 namespace quatro {
 namespace {
@@ -80,16 +81,7 @@ private:
     ProgramTime now_ = 0;
 };
 
-class FollowingBackend : public Backend {
-public:
-    explicit FollowingBackend(Follower& follower) : follower_(follower) {}
-    void keepPace(Machine& machine, ProgramTime now) override { follower_.keepPace(machine, now); }
-    ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return follower_.waitForKey(machine, now); }
-    ProgramTime waitIdle(Machine& machine, ProgramTime now) override { return follower_.waitIdle(machine, now); }
-
-private:
-    Follower& follower_;
-};
+using FollowingBackend = test_support::WaitsBackend<Follower>;
 
 Machine::Options pictures(double startTimeOfDay) { return {startTimeOfDay, 1, {QUATRO_PICTURES}}; }
 
