@@ -88,7 +88,7 @@ bool animationStep(Session& session, double x) {
 
 void runTitle(Session& session) {
     drawTitleScreen(session);
-    offerAnyKey(session.machine);
+    offerAnyKey(session.machine, "QUATRO EM LINHA");
     for (;;) {
         for (int x = 65; x <= 550; x += 5) {
             if (animationStep(session, x)) return;

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/capture/png_file.hpp"
-#include "platform/codepage/codepage.hpp"
 #include "platform/headless/wav_file.hpp"
 #include "platform/host/host.hpp"
 #include "platform/signals/stop_signals.hpp"
@@ -31,13 +30,7 @@ const std::filesystem::path& fileFor(const std::filesystem::path& file, ProgramT
 
 std::string screenText(const Display& display) {
     std::string text = "--- screen\n";
-    for (int row = 1; row <= Display::textRows; ++row) {
-        for (int column = 1; column <= display.textColumns(); ++column) {
-            const int character = display.cellCharacter(row, column);
-            text += character < 0 ? std::string("#") : cp860ToUtf8(std::string(1, static_cast<char>(character)));
-        }
-        text += '\n';
-    }
+    for (int row = 1; row <= Display::textRows; ++row) text += shownRow(display, row) + '\n';
     return text;
 }
 
@@ -166,6 +159,9 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText, con
         }
         backend.finishSound(machine.speaker(), std::max(machine.now(), backend.reached()));
         return status;
+    } catch (const OutputStopped&) {
+        // A stream that waited for its reader until the stop: what it took stays taken.
+        return stoppedStatus();
     } catch (const std::runtime_error& error) {
         err << "quatro: " << error.what() << '\n';
         return 1;

@@ -79,9 +79,7 @@ WindowBackend::WindowBackend(const WindowOptions& options)
       volume_(settings_.run().volume, settings_.run().muted),
       pacer_(*this, options.paced) {}
 
-void WindowBackend::record(const std::filesystem::path& file, double startTimeOfDay) {
-    recording_.emplace(file, startTimeOfDay);
-}
+void WindowBackend::record(Recording recording) { recording_.emplace(std::move(recording)); }
 
 void WindowBackend::end(ProgramTime now) {
     keepSize(true);
@@ -319,6 +317,15 @@ struct SdlSession {
 
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,
               const MakeWindowBackend& makeBackend) {
+    std::optional<OutputFile> recordTo;
+    try {
+        if (!options.recordFile.empty()) recordTo.emplace(options.recordFile, "the recording");
+    } catch (const OutputStopped&) {
+        return stoppedStatus();
+    } catch (const OutputError& error) {
+        std::cerr << "quatro: " << error.what() << '\n';
+        return 1;
+    }
     drawWithoutGraphicsProcessor();
     keepComposeTableCached();
     bool started = false;
@@ -342,9 +349,9 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
     try {
         backend = makeBackend ? makeBackend(options) : std::make_unique<WindowBackend>(options);
         machine.emplace(*backend, options.machine);
-        // What can stop the game before it starts, before the recording is opened.
+        // What can stop the game before it starts, before the recording is begun.
         if (options.check) options.check(*machine);
-        if (!options.recordFile.empty()) backend->record(options.recordFile, options.machine.startTimeOfDay);
+        if (recordTo) backend->record(Recording(std::move(*recordTo), options.machine.startTimeOfDay));
     } catch (const std::runtime_error& error) {
         std::cerr << "quatro: " << error.what() << '\n';
         return 1;
