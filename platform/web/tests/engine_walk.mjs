@@ -23,10 +23,11 @@ const { values: options } = parseArgs({
              browser: { type: 'string' }, out: { type: 'string' } },
 });
 const startTime = '11:05:00';
-// How closely each sound's length must be kept. (WebKit's output drops the
+// How closely each sound's length must be kept. WebKit's output drops the
 // first 4 to 20 ms of a sound that starts its resting context again, however
-// far ahead that sound is queued.)
-const tolerance = 0.005;
+// far ahead that sound is queued: 25 ms there, which still fails a lost beep
+// (not heard) or a tune cut short (by hundreds of ms).
+const tolerance = options.engine === 'webkit' ? 0.025 : 0.005;
 
 // One player against the computer at level 2, who wins in eight moves (each
 // of its replies is the only best column, whatever the random draws), with
@@ -68,9 +69,17 @@ const sound = await startSoundServer();
 const host = { root: resolve(options.site) };
 const server = await serveSite(host);
 const address = `http://127.0.0.1:${server.address().port}/?time=${startTime}`;
+// Said on the last line when the walk passes the second time only.
+let playedAgain = '';
 const browser = await openEngine(options.engine, options.browser, sound.env);
 try {
   const page = await browser.newPage({ viewport: { width: 960, height: 720 } });
+  // WebKit's web process may end when the page is reloaded while its audio
+  // context runs: every reload waits for the program to let it rest.
+  const reload = async () => {
+    await page.waitForFunction(() => quatroPage.audioState() !== 'running', null, { timeout: 10000 });
+    await page.reload();
+  };
   const errors = collectErrors(page);
   await watchAudio(page);
   await page.goto(address);
@@ -80,7 +89,7 @@ try {
   // The game, recorded; what is wrong with its sound. Again, under the
   // worker: the walk's page is the one a visitor has from then on.
   const playAndListen = async () => {
-    await page.reload();
+    await reload();
     const stopRecording = sound.record();
     await startPage(page, walk);
     failures.push(...await walkScreens(page, walk, shots));
@@ -99,7 +108,8 @@ try {
   // again); a fault of the page's loses the same sound every time.
   let problems = await playAndListen();
   if (problems.length) {
-    console.log(`once more, the sound differed: ${problems.join('; ')}`);
+    playedAgain = `, the game played again as its sound first differed (${problems.join('; ')})`;
+    console.log(`the sound differed, the game is played again: ${problems.join('; ')}`);
     problems = await playAndListen();
   }
   failures.push(...problems);
@@ -109,7 +119,7 @@ try {
   const kept = () => page.evaluate(() => quatroPage.storedSettings());
   await page.waitForFunction(() => (quatroPage.storedSettings() ?? '').includes('muted=yes'), null, { timeout: 5000 })
     .catch(() => failures.push('after Ctrl+M the page does not keep the sound off'));
-  await page.reload();
+  await reload();
   await page.waitForFunction(() => quatroPage.state === 'waiting');
   if (!(await kept() ?? '').includes('muted=yes')) failures.push('opened again, the sound is not kept off');
   else console.log('opened again, the sound is kept off');
@@ -117,7 +127,7 @@ try {
   // Offline: the server gone, the page comes from the worker's cache and plays.
   server.closeAllConnections();
   await new Promise((done) => server.close(done));
-  await page.reload();
+  await reload();
   await startPage(page, walk);
   failures.push(...await walkScreens(page, walk.slice(0, 2), shots));
   failures.push(...errors);
@@ -126,5 +136,5 @@ try {
   await sound.stop();
 }
 finish(failures, `${options.engine}: a whole game, its screens and its sound as the headless program's, ` +
-                 'the settings kept, and offline');
+                 `the settings kept, and offline${playedAgain}`);
 
