@@ -15,7 +15,7 @@ import { parseArgs } from 'node:util';
 import { openEngine } from './page_drivers.mjs';
 import { collectErrors, finish, headlessShots, press, serveSite, startPage, text, walkScreens, watchAudio }
   from './page_tools.mjs';
-import { readWav, recordingRate, soundStretches, startSoundServer, stretchProblems, writeRecording }
+import { joinPauses, readWav, recordingRate, soundStretches, startSoundServer, stretchProblems, writeRecording }
   from './sound_recording.mjs';
 
 const { values: options } = parseArgs({
@@ -28,6 +28,11 @@ const startTime = '11:05:00';
 // far ahead that sound is queued: 25 ms there, which still fails a lost beep
 // (not heard) or a tune cut short (by hundreds of ms).
 const tolerance = options.engine === 'webkit' ? 0.025 : 0.005;
+// WebKit's output also stalls for 150 to 200 ms early in a sound and then
+// plays it on whole (at the same place every time, the machine idle or
+// busy): there a sound may pause that long, and is measured by what of it
+// sounds. A lost beep or a cut tune is still short.
+const pauseGap = options.engine === 'webkit' ? 0.25 : 0;
 
 // One player against the computer at level 2, who wins in eight moves (each
 // of its replies is the only best column, whatever the random draws), with
@@ -56,8 +61,13 @@ const shots = headlessShots(options.quatro, out, walk, startTime, 'walk.wav');
 const wav = readWav(join(out, 'walk.wav'));
 const expected = soundStretches(wav.samples, wav.rate);
 
-// The walk's holds must fall in silence, or the page's sound would pause where the WAV's goes on.
+// The walk's holds must fall in silence, or the page's sound would pause
+// where the WAV's goes on; and its sounds must be further apart than the
+// pauses forgiven.
 const failures = [];
+expected.slice(1).forEach((stretch, i) => {
+  if (stretch.start - expected[i].end < pauseGap) throw new Error(`the sound at ${stretch.start} s follows too closely`);
+});
 let at = 0;
 for (const step of walk) {
   at += step.wait;
@@ -97,8 +107,9 @@ try {
     await page.waitForTimeout(500);
     const recorded = await stopRecording();
     writeRecording(join(out, `${options.engine}.wav`), recorded);
-    const heard = soundStretches(recorded, recordingRate);
-    const stretchText = ({ start, end }) => `${(end - start).toFixed(3)} s at ${start.toFixed(3)} s`;
+    const heard = joinPauses(soundStretches(recorded, recordingRate), pauseGap);
+    const stretchText = ({ start, end, pauses = 0 }) =>
+      `${(end - start).toFixed(3)} s at ${start.toFixed(3)} s${pauses ? ` with ${pauses} pauses` : ''}`;
     console.log(`the WAV's sounds: ${expected.map(stretchText).join(', ')}`);
     console.log(`the sounds heard: ${heard.map(stretchText).join(', ')}`);
     return stretchProblems(heard, expected, tolerance);

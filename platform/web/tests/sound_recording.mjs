@@ -115,6 +115,23 @@ export function soundStretches(samples, rate, { level = 1000, gap = 0.01 } = {})
   return stretches;
 }
 
+// The stretches heard with the output's pauses shorter than `gap` seconds
+// joined: one sound, as long as what of it sounded, with its `pauses`.
+export function joinPauses(stretches, gap) {
+  const joined = [];
+  for (const { start, end } of stretches) {
+    const last = joined.at(-1);
+    if (last && start - last.heardEnd < gap) {
+      last.end += end - start;
+      last.heardEnd = end;
+      last.pauses += 1;
+    } else {
+      joined.push({ start, end, heardEnd: end, pauses: 0 });
+    }
+  }
+  return joined;
+}
+
 // What is wrong with the stretches heard, against those expected: each
 // expected one must be heard, in order, within `tolerance` seconds of its
 // length; nothing else may be heard.
