@@ -27,6 +27,12 @@ constexpr auto patience = std::chrono::seconds(10);
 
 // A host on loopback, whose news the test awaits as the game would: woken by the link.
 class TestHost {
+    // Before the host, so that they outlive its thread, which wakes them.
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    int wakes_ = 0;
+    std::vector<std::string> news_;
+
 public:
     explicit TestHost(LinkHostOptions options = defaults()) : host(withLoopback(std::move(options))) {
         host.setWake([this] {
@@ -76,10 +82,6 @@ private:
         options.listen = {"127.0.0.1", 0};
         return options;
     }
-    std::mutex mutex_;
-    std::condition_variable woken_;
-    int wakes_ = 0;
-    std::vector<std::string> news_;
 };
 
 // A partner of the test's own, over a plain WebSocket.
