@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/keyboard/keyboard.hpp"
+#include "platform/random/random.hpp"
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
@@ -122,6 +123,32 @@ TEST_F(TitleTest, FirstSparksFollowTheStartUpSequence) {
     backend.onWait = [&](Machine& m) { seen = seen || m.display().pixels() == expected.pixels(); };
     ASSERT_FALSE(animationStep(session, x));
     EXPECT_TRUE(seen) << "the ball and its three sparks at the start-up draws";
+}
+
+// The platform computes the sparks in single precision. At the generator's
+// 7398th step of four draws, with the ball at 300, the third spark's X + A
+// is 305.4999858 in double and 305.5 in single, which the screen takes to
+// 306: there the platform drew it.
+TEST_F(TitleTest, SparksAreComputedInSinglePrecision) {
+    drawTitleScreen(session);
+    RandomGenerator draws;
+    for (int draw = 0; draw < 4 * 7397; ++draw) {
+        machine.randomFraction();
+        draws.next();
+    }
+    const auto single = [](double value) { return static_cast<float>(value); };
+    const float a = 50.0f * single(draws.next()), b = 30.0f * single(draws.next());
+    const float c = 50.0f * single(draws.next()), d = 30.0f * single(draws.next());
+    const float x = 300.0f;
+    const float y = 110.0f + 25.0f * single(std::sin(300.0));
+    ASSERT_EQ(x + a, 305.5f);
+    Display expected = display();
+    for (const auto& [px, py] : {std::pair{x, y}, {x - a, y - b}, {x - c, y - d}, {x + a, y + d}})
+        expected.placeBlock(px, py, session.ballImage);
+    bool seen = false;
+    backend.onWait = [&](Machine& m) { seen = seen || m.display().pixels() == expected.pixels(); };
+    ASSERT_FALSE(animationStep(session, x));
+    EXPECT_TRUE(seen) << "the third spark at 306";
 }
 
 TEST_F(TitleTest, KeyDuringTheBannerEndsItAfterOneStepWithoutMusic) {
