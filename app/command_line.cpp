@@ -126,6 +126,9 @@ int usageError(std::string_view command, std::string_view problem, std::ostream&
 }
 
 int closeStandardOutput(std::string_view command, int status, std::ostream& err) {
+    // No file behind it at all (a Windows program started from Explorer or
+    // the Start menu): nothing was written, so nothing was lost.
+    if (fileno(stdout) < 0) return status;
     // std::cout keeps no buffer of its own: what it holds is in stdout's, which fclose writes.
     const bool failedBefore = std::cout.fail() || std::ferror(stdout) != 0;
     errno = 0;

@@ -52,7 +52,8 @@ int usageError(std::string_view command, std::string_view problem, std::ostream&
 
 // Standard output closed, as the program ends with `status`: when what was
 // written to it did not all go out, says so in one line on err and returns
-// 1 (or the status, when it already tells of a failure).
+// 1 (or the status, when it already tells of a failure). A program given no
+// standard output at all has nothing to check.
 int closeStandardOutput(std::string_view command, int status, std::ostream& err);
 
 }  // namespace quatro

@@ -44,12 +44,14 @@ function(debian_source package variable)
   if(EXISTS ${dependencies}/stamps/source-${package})
     return()
   endif()
-  execute_process(COMMAND apt-cache showsrc --only-source ${package} OUTPUT_VARIABLE description COMMAND_ERROR_IS_FATAL ANY)
+  # With no deb-src line apt-cache fails: the hint below says what to do.
+  execute_process(COMMAND apt-cache showsrc --only-source ${package} OUTPUT_VARIABLE description ERROR_QUIET)
   string(REGEX MATCHALL "\nVersion: [^\n]+" versions "\n${description}")
   list(TRANSFORM versions REPLACE "\nVersion: " "")
   list(SORT versions COMPARE NATURAL ORDER DESCENDING)
   if(NOT versions)
-    message(FATAL_ERROR "apt-get knows no source of ${package}: add a deb-src line (see docs/windows.md)")
+    message(FATAL_ERROR "apt-get knows no source of ${package}: add a deb-src line, as "
+                        "`sudo cmake/add-source-packages` does (see docs/windows.md)")
   endif()
   set(download ${sources}/download-${package})
   foreach(version IN LISTS versions)
@@ -74,6 +76,13 @@ function(debian_source package variable)
   endforeach()
   message(FATAL_ERROR "apt-get source ${package} failed:\n${errors}")
 endfunction()
+
+# Wine starts a program reliably only with its preloader, which keeps the
+# addresses Windows programs expect free (see cmake/wine-run).
+find_program(QUATRO_WINE_PRELOADER wine64-preloader PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine NO_CACHE)
+if(NOT QUATRO_WINE_PRELOADER)
+  message(FATAL_ERROR "Wine's preloader is missing: apt-get install wine64-preloader")
+endif()
 
 # The program's icon and properties are a resource.
 enable_language(RC)

@@ -5,9 +5,9 @@ function(quatro_wine_prefix prefix)
   if(EXISTS ${prefix}/quatro-prefix-ready)
     return()
   endif()
-  set(wine env WINEPREFIX=${prefix} WINEDEBUG=-all)
+  set(wine env WINEPREFIX=${prefix} WINEDEBUG=-all ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-run)
   execute_process(COMMAND ${wine} wineboot -i OUTPUT_QUIET ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND ${wine} wine reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d null /f
+  execute_process(COMMAND ${wine} reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d null /f
                   OUTPUT_QUIET ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(TOUCH ${prefix}/quatro-prefix-ready)
 endfunction()

@@ -11,7 +11,7 @@ fi
 build=$(realpath "$1")
 out=$(dirname "$(realpath "$0")")/windows.png
 export WINEPREFIX=$build/packaging/windows/window-wine WINEDEBUG=-all SDL_AUDIODRIVER=dummy
-wine explorer /desktop=Quatro,1060x820 "$build/quatro.exe" &
+"$(dirname "$(realpath "$0")")/../../cmake/wine-run" explorer /desktop=Quatro,1060x820 "$build/quatro.exe" &
 sleep 8  # Wine's desktop and the title
 for window in $(xdotool search --name '^Quatro$'); do xdotool windowfocus "$window" 2>/dev/null || true; done
 xdotool key x

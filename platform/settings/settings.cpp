@@ -80,6 +80,9 @@ SettingsRead readSettings(std::string_view text) {
     const auto problem = [&](const std::string& what) {
         return SettingsRead{{}, "line " + std::to_string(number) + ": " + what};
     };
+    if (text.size() > largestSettingsText) {
+        return SettingsRead{{}, "longer than " + std::to_string(largestSettingsText) + " bytes"};
+    }
     while (!text.empty()) {
         ++number;
         const std::size_t end = text.find('\n');

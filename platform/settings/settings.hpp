@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -34,12 +35,17 @@ inline constexpr int largestWindowSide = 16384;
 // "#" and blank lines are comments.
 std::string settingsText(const Settings& settings);
 
+// The longest text settings are kept in: a longer one is damaged, so that a
+// reader need take no more than a byte past it, however much is stored.
+inline constexpr std::size_t largestSettingsText = 4096;
+
 struct SettingsRead {
     Settings settings;    // the defaults where a setting is missing
     std::string problem;  // what is wrong, as "line N: ..."; empty when all is well
 };
 // Reads what settingsText writes; a setting left out keeps its default. An
-// unknown or repeated name, or a value out of its range, is a problem: the
+// unknown or repeated name, a value out of its range, or a text longer than
+// largestSettingsText, is a problem: the
 // whole text is then worth nothing, and `settings` holds the defaults.
 SettingsRead readSettings(std::string_view text);
 

@@ -25,19 +25,18 @@ foreach(i RANGE ${last_icon})
   list(APPEND files ${name})
 endforeach()
 
-# The cache is named after the files it holds, so that any change of the
-# build is a new cache.
-set(hashes)
+# The worker knows each file by its SHA-256, the folder itself as the page;
+# and the cache is named after them all, so that any change of the build is
+# a new cache.
+file(SHA256 ${SITE}/index.html hash)
+set(hashes ${hash})
+set(SITE_FILES "'./': '${hash}'")
 foreach(name ${files})
   file(SHA256 ${SITE}/${name} hash)
   string(APPEND hashes ${hash})
+  string(APPEND SITE_FILES ", '${name}': '${hash}'")
 endforeach()
 string(SHA256 SITE_VERSION "${hashes}")
 string(SUBSTRING ${SITE_VERSION} 0 16 SITE_VERSION)
-# The folder itself is the page too.
-list(TRANSFORM files PREPEND "'" OUTPUT_VARIABLE quoted)
-list(TRANSFORM quoted APPEND "'")
-list(JOIN quoted ", " SITE_FILES)
-set(SITE_FILES "'./', ${SITE_FILES}")
 configure_file(${SOURCE}/service-worker.js ${SITE}/service-worker.js.tmp @ONLY)
 file(RENAME ${SITE}/service-worker.js.tmp ${SITE}/service-worker.js)

@@ -152,13 +152,15 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
-// The page's settings, as the browser keeps them: the window's text, under one name.
+// The page's settings, as the browser keeps them: the window's text, under
+// one name; of a longer text than settings take, no more than a byte past it.
 Settings storedPageSettings() {
     const int length = pageStoredSettingsLength();
     if (length < 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    pageStoredSettings(text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
+    const auto taken = std::min(static_cast<std::size_t>(length), largestSettingsText + 1);
+    std::string text(taken + 1, '\0');
+    pageStoredSettings(text.data(), static_cast<int>(text.size()));
+    text.resize(taken);
     if (const auto settings = storedSettings(text, "the page's settings in the browser", std::cerr)) return *settings;
     pageStoreSettings(settingsText({}).c_str());
     return {};

@@ -3,13 +3,14 @@
 # screen: the window must cover the display, and F11 again must bring it
 # back where it was, at its size, showing the same picture as before.
 #
-#   fullscreen_without_window_manager.sh QUATRO WORK_DIR
+#   fullscreen_without_window_manager.sh QUATRO GOLDEN_DIGESTS WORK_DIR
 #
 # Needs Xvfb, xdotool, xwininfo and ImageMagick. Waits poll what the X
-# server shows, each for a few seconds at most.
+# server shows and the game's own shots (F12), each for a few seconds at most.
 set -eu
 quatro=$1
-work=$2
+digests=$(realpath "$2")
+work=$3
 rm -rf "$work"
 mkdir -p "$work/data"
 cd "$work"
@@ -59,10 +60,20 @@ settled() {
     fail "the picture does not settle"
 }
 
-# The menu, which stands still.
-xdotool key --window "$window" x
-sleep 2.5
-xdotool key --window "$window" x
+# The menu, which stands still, once F12 shows it (the key that leaves the
+# title pressed again if the window was not taking keys yet).
+menu=$(sed -n 's/^\([0-9a-f]*\)  menu\.png$/\1/p' "$digests")
+[ -n "$menu" ] || fail "no menu.png in $digests"
+shown=
+for attempt in $(seq 100); do
+    [ $((attempt % 10)) = 1 ] && xdotool key --window "$window" x
+    shot=$(printf 'quatro-%04d.png' "$attempt")
+    xdotool key --window "$window" F12
+    for _ in $(seq 50); do [ -s "$shot" ] && break; sleep 0.1; done
+    [ -s "$shot" ] || fail "F12 saved no $shot"
+    [ "$(sha256sum <"$shot" | cut -d' ' -f1)" = "$menu" ] && shown=yes && break
+done
+[ -n "$shown" ] || fail "the menu did not appear"
 settled before.png
 start=$(geometry)
 xdotool key --window "$window" F11

@@ -53,6 +53,7 @@ TEST(ReadSettings, NamesTheFirstDamagedLineAndKeepsNothing) {
              Case{"\x89PNG\r\n", "line 1: not name=value"},
              Case{"Volume=50\n", "line 1: unknown setting \"Volume\""},
              Case{"volume=50\nmuted=no\nvolume=60\n", "line 3: volume given twice"},
+             Case{"muted=no\n" + std::string(largestSettingsText, '#'), "longer than 4096 bytes"},
          }) {
         const SettingsRead read = readSettings(c.text);
         EXPECT_EQ(read.problem, c.problem) << c.text;

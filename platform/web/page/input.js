@@ -26,6 +26,9 @@ const pageInput = (() => {
                              'Compose', 'Process', 'Unidentified']);
 
   const running = () => pageStart.state === 'running';
+  // The presses the program took: one that has it end the game and wait for
+  // the start again does not also start it.
+  const played = new WeakSet();
 
   // A key or a tap that starts the page.
   function startBy(event) {
@@ -72,6 +75,7 @@ const pageInput = (() => {
     const box = canvas.getBoundingClientRect();
     const at = (offset, size, pixels) => Math.min(pixels - 1, Math.max(0, Math.floor(offset / size * pixels)));
     keys.push(`p${at(event.clientX - box.left, box.width, canvas.width)} ${at(event.clientY - box.top, box.height, canvas.height)}`);
+    played.add(event);
     pageStart.wake();
   });
 
@@ -152,7 +156,7 @@ const pageInput = (() => {
   typing.addEventListener('input', (event) => { if (!event.isComposing) takeTyped(); });
   typing.addEventListener('compositionend', takeTyped);
   window.addEventListener('pointerdown', (event) => {
-    if (pageStart.state === 'waiting') startBy(event);
+    if (pageStart.state === 'waiting' && !played.has(event)) startBy(event);
     typing.focus();
   });
   window.addEventListener('contextmenu', (event) => event.preventDefault());

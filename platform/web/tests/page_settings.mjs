@@ -1,6 +1,7 @@
 // The page's own keys and what it keeps: Ctrl+M and the volume's keys change
 // the sound, and they and full screen are kept in the browser's local
-// storage, read again when the page is opened again; a damaged entry is said once and written afresh; and
+// storage, read again when the page is opened again; a damaged entry, or one
+// of 3 MB, is said once and written afresh; and
 // a hidden page holds the game, going on from where it was when shown.
 //
 // node page_settings.mjs --page build-web/quatro.html --chromium /usr/bin/chromium
@@ -17,9 +18,10 @@ const header = "# Quatro's settings, written by the game whenever Ctrl+M, Ctrl+M
 const kept = (muted, volume) => `${header}muted=${muted}\nvolume=${volume}\nfullscreen=no\n`;
 
 const failures = [];
+const shown = (value) => JSON.stringify(value).slice(0, 300);  // not the whole of 3 MB
 const expect = (what, actual, expected) => {
-  if (actual !== expected) failures.push(`${what}: ${JSON.stringify(actual)}, not ${JSON.stringify(expected)}`);
-  else console.log(`${what}: ${JSON.stringify(actual)}`);
+  if (actual !== expected) failures.push(`${what}: ${shown(actual)}, not ${shown(expected)}`);
+  else console.log(`${what}: ${shown(actual)}`);
 };
 
 // The page opened again, started and held at the title, 3 s into the game.
@@ -65,12 +67,15 @@ try {
   await page.keyboard.press('F11');
   await settle(page);
 
-  await page.evaluate(() => localStorage.setItem('quatro.settings', 'volume=loud\n'));
-  await openStarted(page);
-  const damaged = errors.filter((error) => error.includes('is damaged'));
-  expect('a damaged entry, said', damaged.length, 1);
-  errors.splice(0, errors.length, ...errors.filter((error) => !error.includes('is damaged')));
-  expect('and written afresh', await stored(page), `${header}muted=no\nvolume=100\nfullscreen=no\n`);
+  // A damaged entry, and one of 3 MB, which the page reads no further than settings go.
+  for (const [what, entry] of [['a damaged entry', 'volume=loud\n'], ['an entry of 3 MB', '#'.repeat(3 << 20)]]) {
+    await page.evaluate((text) => localStorage.setItem('quatro.settings', text), entry);
+    await openStarted(page);
+    const damaged = errors.filter((error) => error.includes('is damaged'));
+    expect(`${what}, said`, damaged.length, 1);
+    errors.splice(0, errors.length, ...errors.filter((error) => !error.includes('is damaged')));
+    expect(`${what}, written afresh`, await stored(page), `${header}muted=no\nvolume=100\nfullscreen=no\n`);
+  }
 
   // Hidden for 2 s, the game does not go on the second it is asked for.
   const setHidden = (hidden) => page.evaluate((value) => {

@@ -1,7 +1,8 @@
 // What the browser tests and the page measurements share.
 import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, resolve, sep } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
@@ -269,4 +270,48 @@ function firstDifference(canvas, shot) {
     }
   }
   return null;
+}
+
+// A static host on 127.0.0.1: the folder `host.root`'s files as they are,
+// nothing else. The folder it serves can change, as a host's does when a new
+// build is put there; and where `host.cut(request)` says so, a file comes
+// cut short in transit, its first half only, as if whole: the connection
+// closes where a response without a length ends.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
+                '.png': 'image/png' };
+export function serveSite(host) {
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const file = resolve(host.root, '.' + (path.endsWith('/') ? path + 'index.html' : path));
+    let body = null;
+    if (file.startsWith(host.root + sep) && types[extname(file)]) {
+      try { body = readFileSync(file); } catch { body = null; }
+    }
+    if (!body) {
+      response.writeHead(404).end();
+      return;
+    }
+    if (host.cut && host.cut(request)) {
+      const head = `HTTP/1.1 200 OK\r\nContent-Type: ${types[extname(file)]}\r\nConnection: close\r\n\r\n`;
+      request.socket.end(Buffer.concat([Buffer.from(head), body.subarray(0, body.length >> 1)]));
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] }).end(body);
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+// Debian's Chromium at `executablePath` with a profile of its own in `dir`
+// (Chromium installs no worker nor app from a private window), its first
+// page, and `close()`, which also removes the profile.
+export async function launchWithProfile(executablePath, dir) {
+  const profile = mkdtempSync(join(dir, 'profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath, args: chromiumFlags, viewport: { width: 960, height: 720 } });
+  const page = context.pages()[0] ?? await context.newPage();
+  const close = async () => {
+    await context.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, page, close };
 }

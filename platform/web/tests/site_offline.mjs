@@ -8,11 +8,9 @@
 //
 // node site_offline.mjs --site build-web/site --quatro build/quatro --chromium /usr/bin/chromium --out DIR
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { extname, join, resolve, sep } from 'node:path';
+import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
-import { chromium } from 'playwright-core';
-import { chromiumFlags, collectErrors, headlessShots, startPage, text, walkScreens } from './page_tools.mjs';
+import { collectErrors, headlessShots, launchWithProfile, serveSite, startPage, text, walkScreens } from './page_tools.mjs';
 
 const { values: options } = parseArgs({
   options: { site: { type: 'string' }, quatro: { type: 'string' }, chromium: { type: 'string' },
@@ -23,27 +21,6 @@ const walk = [
   { wait: 3, shot: 'title', keys: [text('x')] },
   { wait: 1, shot: 'menu', keys: [] },
 ];
-
-// A static host: the folder's files as they are, nothing else. The folder
-// it serves can change, as a host's does when a new build is put there.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
-                '.png': 'image/png' };
-function serve(host) {
-  const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
-    const file = resolve(host.root, '.' + (path.endsWith('/') ? path + 'index.html' : path));
-    let body = null;
-    if (file.startsWith(host.root + sep) && types[extname(file)]) {
-      try { body = readFileSync(file); } catch { body = null; }
-    }
-    if (!body) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[extname(file)] }).end(body);
-  });
-  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
-}
 
 const out = resolve(options.out);
 mkdirSync(out, { recursive: true });
@@ -58,15 +35,11 @@ if (nextWorker === thisWorker) throw new Error('the service worker names no cach
 writeFileSync(join(nextSite, 'service-worker.js'), nextWorker);
 
 const host = { root: resolve(options.site) };
-const server = await serve(host);
+const server = await serveSite(host);
 const address = `http://127.0.0.1:${server.address().port}/?time=${startTime}&speed=max`;
-// A profile of its own: Chromium installs nothing from a private window.
-const profile = mkdtempSync(join(out, 'profile-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: options.chromium, args: chromiumFlags, viewport: { width: 960, height: 720 } });
+const { context, page, close } = await launchWithProfile(options.chromium, out);
 const failures = [];
 try {
-  const page = context.pages()[0] ?? await context.newPage();
   const errors = collectErrors(page);
   await page.goto(address);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
@@ -116,8 +89,7 @@ try {
   else console.log(`offline, the page fetches ${kept.join(', ')}`);
   failures.push(...errors);
 } finally {
-  await context.close();
-  rmSync(profile, { recursive: true, force: true });
+  await close();
   rmSync(nextSite, { recursive: true, force: true });
 }
 if (failures.length) {

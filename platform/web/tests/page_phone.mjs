@@ -1,0 +1,58 @@
+// What a phone meets on the page beyond a game's walk: choosing the menu's
+// line 5 ("SAIR PARA O DOS") on the picture, by a tap and by a click, ends
+// the game at the notice "O jogo terminou.", which waits for a gesture of its
+// own rather than starting again at once.
+//
+// node page_phone.mjs --page build-web/quatro.html --chromium /usr/bin/chromium
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
+import { devices } from 'playwright-core';
+import { collectErrors, runInBrowser, screenPoint } from './page_tools.mjs';
+
+const { values: options } = parseArgs({ options: { page: { type: 'string' }, chromium: { type: 'string' } } });
+const url = `${pathToFileURL(resolve(options.page))}?time=10:00:00&speed=max`;
+
+// The menu, as its on-screen keys say it is there.
+const menuShown = (page) => page.waitForFunction(
+  () => [...document.querySelectorAll('#keys button')].map((button) => button.textContent).join() === '1,2,3,4,5',
+  null, { timeout: 20000 });
+const notice = (page) => page.evaluate(() => document.getElementById('screen').getAttribute('aria-label'));
+
+// Line 5 of the menu chosen on the picture, with a finger or a mouse as `choose` does.
+async function leaveFromTheMenu(browser, context, choose) {
+  const page = await context.newPage();
+  const errors = collectErrors(page);
+  await page.goto(url);
+  await page.waitForFunction(() => quatroPage.state === 'waiting');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(500);
+  await page.keyboard.press('Enter');  // past the title
+  await menuShown(page);
+  const point = await screenPoint(page, 120, 132);
+  await choose(page, point);
+  // The program ends within its next few turns; the notice must then stay.
+  await page.waitForFunction(() => quatroPage.state === 'waiting', null, { timeout: 5000 }).catch(() => {});
+  await page.waitForTimeout(1000);
+  const problems = [];
+  const state = await page.evaluate(() => quatroPage.state);
+  const said = await notice(page);
+  if (state !== 'waiting' || !said || !said.startsWith('O jogo terminou.')) {
+    problems.push(`the notice does not wait: the page is ${state}, the canvas says ${JSON.stringify(said)}`);
+  }
+  await page.close();
+  return [...problems, ...errors];
+}
+
+await runInBrowser(options.chromium, 'line 5 on the picture ends at the notice, by a tap and by a click', async (browser) => {
+  const problems = [];
+  const phone = await browser.newContext({ ...devices['Pixel 7'] });
+  problems.push(...(await leaveFromTheMenu(browser, phone, (page, point) => page.touchscreen.tap(point.x, point.y)))
+    .map((problem) => `by a tap: ${problem}`));
+  await phone.close();
+  const desk = await browser.newContext({ viewport: { width: 960, height: 720 } });
+  problems.push(...(await leaveFromTheMenu(browser, desk, (page, point) => page.mouse.click(point.x, point.y)))
+    .map((problem) => `by a click: ${problem}`));
+  await desk.close();
+  return problems;
+});
