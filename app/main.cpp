@@ -120,7 +120,7 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.volume = line.volume;
     options.recordFile = line.recordFile;
     options.speakerFilter = line.speakerFilter;
-    options.settingsFile = quatro::settingsFile();
+    options.settingsFile = quatro::settingsFile(std::cerr);
     options.check = quatro::checkPictures;
     return quatro::runWindow(options, quatro::runProgram);
 }

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "platform/host/host.hpp"
 
 namespace quatro {
@@ -16,6 +18,10 @@ std::filesystem::path programFile(const char* argv0) {
 }
 
 std::optional<std::filesystem::path> fallbackScreenshotFolder() { return std::nullopt; }
+
+std::optional<std::filesystem::path> userDataFolder() {
+    return desktopFolder([](const char* name) { return std::getenv(name); }, "XDG_DATA_HOME", ".local/share");
+}
 
 int runHostProgram(int argc, char** argv, const std::function<int(const std::vector<std::string>&)>& program) {
     return program({argv + 1, argv + argc});

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <system_error>
+
+#include "platform/host/host.hpp"
 #ifdef QUATRO_X11
 #include <unistd.h>
 #endif
@@ -18,11 +20,7 @@ std::optional<std::filesystem::path> composeCacheFolder(const std::function<cons
         return std::nullopt;
     }
     // Where the desktop's conventions put a user's caches.
-    const char* cacheHome = environment("XDG_CACHE_HOME");
-    const std::filesystem::path caches = cacheHome != nullptr && std::filesystem::path(cacheHome).is_absolute()
-                                             ? std::filesystem::path(cacheHome)
-                                             : std::filesystem::path(home) / ".cache";
-    return caches / "quatro" / "compose";
+    return *desktopFolder(environment, "XDG_CACHE_HOME", ".cache") / "quatro" / "compose";
 }
 
 void keepComposeTableCached() {

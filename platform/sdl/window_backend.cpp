@@ -60,14 +60,6 @@ Settings startingSettings(const WindowOptions& options, const Settings& kept, co
 
 }  // namespace
 
-std::filesystem::path settingsFile() {
-    char* folder = SDL_GetPrefPath("", "quatro");
-    if (folder == nullptr) return {};
-    const std::filesystem::path file = std::filesystem::path(reinterpret_cast<const char8_t*>(folder)) / "settings.txt";
-    SDL_free(folder);
-    return file;
-}
-
 WindowBackend::WindowBackend(const WindowOptions& options)
     : settingsFile_(openSettings(options.settingsFile)),
       keptAtStart_(settingsFile_ ? settingsFile_->read() : Settings{}),
