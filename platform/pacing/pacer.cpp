@@ -82,9 +82,11 @@ ProgramTime Pacer::waitForKey(Machine& machine, ProgramTime now) {
 // Nothing the game does until a key can show or sound: sleeps until a key or
 // another event, the next change of the sound (which a loop reading the note
 // queue could follow), or what the host must wake for, and returns the
-// program time then reached, never past the moment it woke for.
+// program time then reached, never past the moment it woke for. Unpaced, the
+// sound still to come plays out at once, as the work does; a silent wait
+// sleeps all the same, since nothing but a key can end it.
 ProgramTime Pacer::waitIdle(Machine& machine, ProgramTime now) {
-    if (!paced_) {
+    if (!paced_ && machine.speaker().nextChange(now)) {
         keepPace(machine, now);
         return now;
     }

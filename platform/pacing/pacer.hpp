@@ -67,7 +67,7 @@ public:
     };
 
     // Unpaced, the clock of work is not held back to real time (waits for a
-    // key still sleep).
+    // key, and idle polls while the speaker is silent, still sleep).
     Pacer(PacedHost& host, bool paced);
 
     void keepPace(Machine& machine, ProgramTime now);

@@ -65,8 +65,8 @@ WindowBackend::WindowBackend(const WindowOptions& options)
       keptAtStart_(settingsFile_ ? settingsFile_->read() : Settings{}),
       video_(startingVideo(options, keptAtStart_)),
       settings_(keptAtStart_, startingSettings(options, keptAtStart_, video_),
-                [this](const Settings& kept) {
-                    if (settingsFile_) settingsFile_->write(kept);
+                [this](const Settings& kept, const ChangedSettings& changed) {
+                    if (settingsFile_) settingsFile_->write(kept, changed);
                 }),
       volume_(settings_.run().volume, settings_.run().muted),
       pacer_(*this, options.paced) {}

@@ -432,7 +432,10 @@ TEST_F(WindowSettings, KeepsNothingTheCommandLineGave) {
                   }),
               0);
     EXPECT_EQ(started, (Settings{false, 20, true, WindowSize{640, 480}}));
-    EXPECT_EQ(quatro::test_support::fileBytes(file()), settingsText({true, 70, false, WindowSize{1000, 750}}));
+    // Only the line of what changed is written anew; the others, CRs and all, stay.
+    std::string expected = edited;
+    expected.replace(expected.find("fullscreen=yes"), 14, "fullscreen=no");
+    EXPECT_EQ(quatro::test_support::fileBytes(file()), expected);
 }
 
 TEST_F(WindowSettings, IgnoresADamagedFileWithOneLineAndWritesItAfresh) {
