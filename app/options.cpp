@@ -11,6 +11,7 @@
 #include "platform/clock/program_time.hpp"
 #include "platform/clock/time_of_day.hpp"
 #include "platform/host/host.hpp"
+#include "platform/keyboard/key_names.hpp"
 #include "platform/numbers/number_text.hpp"
 
 namespace quatro {
@@ -53,6 +54,57 @@ constexpr OptionSpec programOptions[] = {
     {"scale", 0, true}, {"volume", 0, true}, {"record", 0, true}, {"speaker-filter"},
 };
 
+constexpr std::string_view usageHead =
+    "Usage:\n"
+    "  quatro [--fullscreen] [--scale N] [--volume PERCENT] [--record FILE] [--speed F|max]\n"
+    "         [--speaker-filter]\n"
+    "      play in a window\n"
+    "  quatro --headless --script FILE [--time HH:MM:SS] [--audio FILE.wav] [--speed F|max]\n"
+    "         [--speaker-filter]\n"
+    "      play under a script, without a window or sound device\n"
+    "  quatro scores --level L [MOVES]\n"
+    "      the computer's scores of the seven columns (see quatro scores --help)\n"
+    "\n"
+    "In the window:\n"
+    "      --fullscreen       start full screen (F11 or Alt+Enter switches)\n"
+    "      --scale N          start at N times 320x240, N from 1 to 10 (default 3)\n"
+    "      --volume PERCENT   the sound's volume, 0 to 100 (default 100)\n"
+    "      --record FILE      write the session as a script that replays it headless\n"
+    "Headless:\n"
+    "      --headless         no window: the script types the keys\n"
+    "      --script FILE      the script to play\n"
+    "      --time HH:MM:SS    the time of day the clock starts at, with a fraction of a\n"
+    "                         second if wanted (HH:MM:SS.ddd); default: the script's\n"
+    "                         time line, else 00:00:00\n"
+    "      --audio FILE.wav   write what the speaker played to a WAV file\n"
+    "Both:\n"
+    "      --speed F|max      the game and its music run F times as fast (0.01 to 1000);\n"
+    "                         max: as fast as it can\n"
+    "      --speaker-filter   the sound as from the PC's small speaker in its case, not\n"
+    "                         the square wave the game made: for headphones\n"
+    "  -h, --help             show this help and exit\n"
+    "  -V, --version          show the version and exit\n"
+    "An option's value may follow it as the next word or after \"=\": --speed=2.\n"
+    "\n"
+    "Keys: any key leaves the title; 1 to 5 choose in the menu. In the setup, type a\n"
+    "name (up to 10 letters) and Return, then who moves first and Return: C\n"
+    "(Computador), J (Jogador) or A (Aleatoriamente); 1, 2 or A with two players.\n"
+    "Space moves the level's frame and the cursor under the board, Return chooses,\n"
+    "Esc goes back to the menu. In the window, F12 saves the screen as\n"
+    "quatro-0001.png, quatro-0002.png, ...; F11 or Alt+Enter switches full screen;\n"
+    "Ctrl+M turns the sound off and on; Ctrl+Minus and Ctrl+Plus turn the volume a\n"
+    "step of 10% down and up.\n"
+    "The window keeps mute, the volume, full screen and its size for next time in\n"
+    "~/.local/share/quatro/settings.txt ($XDG_DATA_HOME/quatro/ where that is a\n"
+    "full path; %APPDATA%\\quatro\\ on Windows): lines muted=yes|no, volume=0..100,\n"
+    "fullscreen=yes|no and window=WIDTHxHEIGHT. --fullscreen, --scale and --volume\n"
+    "win for the run they are given to, and are not kept.\n"
+    "A finger or a game controller plays too: a tap on the picture; the D-pad and A\n"
+    "choose an on-screen key, B is Esc, Start is Return.\n"
+    "\n"
+    "Script lines: time HH:MM:SS | keys TEXT | wait SECONDS | shot FILE.png | text |\n"
+    "  tap X Y (a finger at a pixel) | press LABEL (an on-screen key) | # comment\n";
+
 constexpr OptionSpec pageOptions[] = {{"time", 0, true}, {"speed", 0, true}, {"speaker-filter", 0, true}};
 
 int parseWholeNumber(std::string_view text, std::string_view option, int low, int high) {
@@ -73,6 +125,20 @@ std::filesystem::path parseFileName(std::string_view text, std::string_view opti
 }  // namespace
 
 std::span<const OptionSpec> programOptionSpecs() { return programOptions; }
+
+std::string programUsage() {
+    std::string text(usageHead);
+    std::string line = "  In keys,";
+    for (const NamedKey& named : namedKeys()) {
+        const std::string word = " {" + std::string(named.name) + "}";
+        if (line.size() + word.size() > 78) {
+            text += line + '\n';
+            line = " ";
+        }
+        line += word;
+    }
+    return text + line + " name keys; {{ types \"{\".\n";
+}
 
 ProgramOptions readProgramOptions(const Arguments& arguments) {
     if (!arguments.operands.empty()) throw UsageError("unexpected argument '" + arguments.operands.front() + "'");

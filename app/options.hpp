@@ -49,6 +49,8 @@ struct ProgramOptions {
 
 // What the command line takes, besides the scores command.
 std::span<const OptionSpec> programOptionSpecs();
+// What --help shows: the options, the keys, and the script's lines and key names.
+std::string programUsage();
 // Each option's value, and the rules between them. Throws UsageError.
 ProgramOptions readProgramOptions(const Arguments& arguments);
 

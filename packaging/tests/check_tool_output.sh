@@ -12,7 +12,7 @@ if [ "$1" = --all-well ]; then
   all_well=$2
   shift 2
 fi
-command -v "$1" >/dev/null || { echo "$1 is not installed: skipped"; exit 77; }
+command -v "$1" >/dev/null || { echo "skipped: $1 is not installed"; exit 77; }
 said=$("$@" "$file" 2>&1)
 status=$?
 if [ "$status" -ne 0 ] || grep -Evq "$all_well" <<<"$said"; then

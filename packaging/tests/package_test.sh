@@ -10,7 +10,7 @@ build=$1 expected=$2 bindir=$3 check=${4:-contents}
 tools=(dpkg-deb dpkg-shlibdeps file)
 [ "$check" = lintian ] && tools+=(lintian)
 for tool in "${tools[@]}"; do
-  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

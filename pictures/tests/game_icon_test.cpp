@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/display/palette.hpp"
 #include "testing/png_reading.hpp"
@@ -21,24 +22,30 @@ Rgb colourAt(const RgbaImage& icon, int x, int y) {
 
 class GameIcon : public ::testing::TestWithParam<int> {};
 
+std::uint8_t alphaAt(const RgbaImage& icon, int x, int y) {
+    return icon.rgba[static_cast<std::size_t>((y * icon.width + x) * 4 + 3)];
+}
+
 // Round as the piece looks in the game, not squashed to its pixel grid: the
-// display's pixels are taller than wide.
-TEST_P(GameIcon, IsThePieceRoundOnBlack) {
+// display's pixels are taller than wide. Around it, nothing: the desktop's
+// own background shows through, not a black square.
+TEST_P(GameIcon, IsThePieceRoundOnATransparentBackground) {
     const int size = GetParam();
     const RgbaImage icon = drawIcon(size);
     ASSERT_EQ(icon.width, size);
     ASSERT_EQ(icon.height, size);
     ASSERT_EQ(icon.rgba.size(), static_cast<std::size_t>(size * size * 4));
-    for (std::size_t i = 3; i < icon.rgba.size(); i += 4) ASSERT_EQ(icon.rgba[i], 255) << "opaque";
-    const Rgb black{};
-    EXPECT_EQ(colourAt(icon, 0, 0), black);
-    EXPECT_EQ(colourAt(icon, size - 1, size - 1), black);
+    for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+        EXPECT_EQ(alphaAt(icon, x, y), 0) << "corner " << x << "," << y;
+    }
+    EXPECT_EQ(alphaAt(icon, size / 2, size / 2), 255) << "the disc's middle";
+
     int left = size, right = -1, top = size, bottom = -1;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             // Lit: at least half covered by the piece's white.
             const Rgb shown = colourAt(icon, x, y);
-            if (shown.red + shown.green + shown.blue < 3 * 128) continue;
+            if (alphaAt(icon, x, y) < 128 || shown.red + shown.green + shown.blue < 3 * 128) continue;
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
@@ -54,7 +61,9 @@ TEST_P(GameIcon, IsThePieceRoundOnBlack) {
     EXPECT_NEAR((left + right) / 2.0, (size - 1) / 2.0, size / 16.0 + 0.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(HicolorSizes, GameIcon, ::testing::Values(16, 32, 48, 64, 128, 256), test_support::NameBy<>{});
+// The hicolor theme's sizes and Windows's.
+INSTANTIATE_TEST_SUITE_P(IconSizes, GameIcon, ::testing::Values(16, 20, 24, 32, 40, 48, 64, 128, 256),
+                         test_support::NameBy<>{});
 
 // Large enough, every pixel shows one of the piece's own colours.
 TEST(GameIcon, ShowsThePiecesColoursOnly) {
@@ -72,6 +81,10 @@ TEST(GameIcon, ShowsThePiecesColoursOnly) {
         }
     }
     EXPECT_GT(magenta, 256 * 256 / 20) << "the piece's stripes";
+    // Its black stripes are the piece's own, opaque, unlike the black around it.
+    int opaqueBlack = 0;
+    for (int x = 0; x < icon.width; ++x) opaqueBlack += alphaAt(icon, x, 128) == 255 && colourAt(icon, x, 128) == Rgb{};
+    EXPECT_GT(opaqueBlack, 256 / 20) << "the black stripes";
 }
 
 class CommittedIcon : public ::testing::TestWithParam<int> {};

@@ -215,7 +215,11 @@ void WindowBackend::handleController(const SDL_Event& event) {
 void WindowBackend::pressSoundKey(SoundKey key) {
     settings_.change([key](Settings& s) { quatro::pressSoundKey(s, key); });
     volume_.set(settings_.run().volume, settings_.run().muted);
-    video_.setTitle(volumeText(settings_.run()));
+    showTitleNote(volumeText(settings_.run()));
+}
+
+void WindowBackend::showTitleNote(const std::string& note) {
+    video_.setTitle(note);
     titleNoteUntil_ = now() + titleNoteShown;
 }
 
@@ -240,9 +244,12 @@ void WindowBackend::takeScreenshot(const Display& display, ProgramTime at) {
     try {
         const std::filesystem::path file = writeScreenshot(display, {}, fallbackScreenshotFolder);
         std::cerr << "quatro: screenshot " << file.string() << '\n';
+        const std::u8string name = file.u8string();
+        showTitleNote("imagem guardada: " + std::string(name.begin(), name.end()));
         if (recording_) recording_->shot(at, file);
     } catch (const std::runtime_error& error) {
         std::cerr << "quatro: " << error.what() << '\n';
+        showTitleNote("a imagem não foi guardada");
     }
 }
 

@@ -81,6 +81,8 @@ private:
     void handleKeyPress(const SDL_KeyboardEvent& press);
     // The sound's volume as the key sets it, shown for a moment in the title.
     void pressSoundKey(SoundKey key);
+    // A note in the window's title for a moment: the volume, a screenshot.
+    void showTitleNote(const std::string& note);
     // The window's size out of full screen, once it has stopped changing (or `now`).
     void keepSize(bool now);
     // A finger or a click at fractions (x, y) of the window.

@@ -194,7 +194,7 @@ void pressSoundKey(Settings& settings, SoundKey key) {
 }
 
 std::string volumeText(const Settings& settings) {
-    return settings.muted ? "sound off" : "volume " + std::to_string(settings.volume) + "%";
+    return settings.muted ? "som desligado" : "volume " + std::to_string(settings.volume) + "%";
 }
 
 void SettingsKeeper::change(const std::function<void(Settings&)>& how) {

@@ -82,7 +82,8 @@ int steppedVolume(int percent, int steps);
 enum class SoundKey { mute, volumeDown, volumeUp };
 void pressSoundKey(Settings& settings, SoundKey key);
 
-// How the volume is said: "volume 70%", or "sound off" when muted.
+// How the volume is said to the player, in the game's language: "volume
+// 70%", or "som desligado" when muted.
 std::string volumeText(const Settings& settings);
 
 // The settings of a run, and what is kept of them for the next. A run starts

@@ -162,6 +162,28 @@ TEST_F(WindowRun, ScreenshotsAndMuteTakeNoKeyFromTheGame) {
     EXPECT_FALSE(quatro::test_support::fileBytes(directory / "quatro-0002.png").empty());
 }
 
+// What F12 and the sound keys did is said in the window's title, in the
+// game's language, for a moment: the player sees no standard error.
+TEST_F(WindowRun, SaysInTheTitleWhatF12AndTheSoundKeysDid) {
+    const quatro::test_support::TemporaryDirectory directory;
+    const quatro::test_support::CurrentDirectory inDirectory(directory.path());
+    std::vector<std::string> titles;
+    const auto title = [&] { titles.emplace_back(SDL_GetWindowTitle(SDL_GetWindowFromID(1))); };
+    ::testing::internal::CaptureStderr();
+    const int status = runWindow({}, [&](Machine& m) {
+        title();
+        for (const SDL_Keycode key : {SDLK_F12, SDLK_m, SDLK_MINUS}) {
+            pushKeyPress(key, key == SDLK_F12 ? KMOD_NONE : KMOD_LCTRL);
+            m.pauseCount(quatro::test_support::countsPastAFrame);
+            title();
+        }
+    });
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Quatro", "Quatro - imagem guardada: quatro-0001.png",
+                                                "Quatro - som desligado", "Quatro - volume 90%"}));
+}
+
 // Where the current folder cannot be written (the game under Program Files)
 // F12's screenshot goes to the fallback folder, made for it, which is asked
 // for only then; with none, the failure is the first folder's. A file stands
@@ -395,7 +417,7 @@ TEST_F(WindowSettings, KeepsWhatThePlayerChangesAndStartsWithItNextTime) {
                       m.pauseCount(quatro::test_support::countsPastAFrame);
                   }),
               0);
-    EXPECT_EQ(title, "Quatro - sound off");
+    EXPECT_EQ(title, "Quatro - som desligado");
     EXPECT_EQ(writtenAtOnce, settingsText({true, 70, false, {}}));
     EXPECT_EQ(quatro::test_support::fileBytes(file()), settingsText({true, 70, true, WindowSize{1000, 750}}));
     EXPECT_EQ(test_support::namesIn(file().parent_path()), std::set<std::string>{"settings.txt"});

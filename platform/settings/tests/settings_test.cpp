@@ -139,7 +139,7 @@ TEST(PressSoundKey, MutesOrStepsTheVolumeAndTurnsTheSoundOn) {
 
 TEST(VolumeText, SaysTheVolumeOrThatTheSoundIsOff) {
     EXPECT_EQ(volumeText({false, 70, false, {}}), "volume 70%");
-    EXPECT_EQ(volumeText({true, 70, false, {}}), "sound off");
+    EXPECT_EQ(volumeText({true, 70, false, {}}), "som desligado");
 }
 
 // The kept settings say volume 40; this run's command line said 90.

@@ -50,7 +50,7 @@ try {
   expect('after Ctrl+Minus twice, the note', await note(page), 'volume 80%');
   await page.keyboard.press('Control+m');
   await settle(page);
-  expect('after Ctrl+M, the note', await note(page), 'sound off');
+  expect('after Ctrl+M, the note', await note(page), 'som desligado');
   expect('after Ctrl+M, what is kept', await stored(page), kept('yes', 80));
 
   await page.keyboard.press('F11');
