@@ -98,7 +98,7 @@ protected:
 
     // Each person's move in turn, as keys, then nothing (the run stops).
     void playColumns(std::deque<int> columns) {
-        backend.onKeyWait = [this, columns](Machine& m) mutable {
+        backend.onKeyWait = [columns](Machine& m) mutable {
             if (columns.empty()) return;
             for (const std::string& k : keysForColumn(columns.front())) m.typeKey(k);
             columns.pop_front();

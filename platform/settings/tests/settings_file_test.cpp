@@ -61,7 +61,7 @@ TEST(SettingsFile, IgnoresADamagedFileSaysSoOnceAndWritesItAfresh) {
 TEST(SettingsFile, KeepsWhatAnotherVersionWrote) {
     const test_support::TemporaryDirectory folder;
     const std::string newer = "# mine\nmuted=yes\nmusic=off\n\x1b[2J=1\r\nvolume=30\n";
-    std::ofstream(folder / "settings.txt") << newer;
+    std::ofstream(folder / "settings.txt", std::ios::binary) << newer;
     std::ostringstream err;
     SettingsFile file(folder / "settings.txt", err);
     EXPECT_EQ(file.read(), (Settings{true, 30, false, {}}));
