@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "engine/one_based.hpp"
+#include "tables/board_geometry.hpp"
 
 namespace quatro {
 
-constexpr int boardRows = 6;
-constexpr int boardColumns = 7;
+constexpr int boardRows = board::rows;
+constexpr int boardColumns = board::columns;
 constexpr int linesStringLength = 169;
 
 // Every column, row and diagonal of four or more cells of the board written

@@ -68,8 +68,9 @@ void drawKeysPanel(Display& display) {
 // posts on both sides keep clear of the column cursors below.
 void drawBoard(Display& display) {
     roundedBox(display, 161, 73, 305, 180, 3);
-    for (int column = 1; column <= 7; ++column) {
-        for (int row = 1; row <= 6; ++row) display.drawCircle(board::cellCentreX(column), board::cellCentreY(row), 8);
+    for (int column = 1; column <= board::columns; ++column) {
+        for (int row = 1; row <= board::rows; ++row)
+            display.drawCircle(board::cellCentreX(column), board::cellCentreY(row), 8);
     }
     display.floodFill(163, 120, cyan, white);
     for (const int left : {154, 308}) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include "platform/display/display.hpp"
@@ -8,19 +9,18 @@
 
 namespace quatro {
 
-// Any key passes: a tap anywhere on the picture, or ENTER beside it, gives
-// Return.
-inline void offerAnyKey(Machine& machine) {
-    Targets targets;
-    targets.keys = {enterScreenKey()};
-    targets.areas = {{{0, 0, machine.display().width(), Display::height}, {enterScreenKey().key}}};
+// Any key passes, on the screen named `screen`: a tap anywhere on the
+// picture, or ENTER beside it, gives Return.
+inline void offerAnyKey(Machine& machine, std::string screen) {
+    Targets targets = keysOnly(std::move(screen), {enterScreenKey("continuar")});
+    targets.areas = {{{0, 0, machine.display().width(), Display::height}, {targets.keys.front().key}}};
     machine.setTargets(std::move(targets));
 }
 
 // The wait behind "Carregue numa tecla para continuar": any key, read by
 // polling, and discarded.
-inline void waitAnyKey(Machine& machine) {
-    offerAnyKey(machine);
+inline void waitAnyKey(Machine& machine, std::string screen) {
+    offerAnyKey(machine, std::move(screen));
     while (machine.pollKey().empty()) {
     }
 }

@@ -111,7 +111,7 @@ Screen endOfGame(Session& session) {
     machine.beep();
     machine.locateCursor(3, 3);
     machine.printText(" Carregue numa tecla para continuar ", true);
-    waitAnyKey(machine);
+    waitAnyKey(machine, "FIM DO JOGO");
     if (settings.demoMode == 1) return Screen::menu;
 
     slideClosingPicture(machine);
@@ -119,7 +119,7 @@ Screen endOfGame(Session& session) {
     playClosingTune(machine);  // not stopped: it goes on over the menu (docs/quirks.md)
     machine.locateCursor(23, 4);
     machine.printText("Carregue numa tecla para continuar", true);
-    waitAnyKey(machine);
+    waitAnyKey(machine, "FIM DO JOGO");
     return Screen::menu;
 }
 

@@ -1,6 +1,9 @@
 #include "screens/game_screen.hpp"
 
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/keyboard/keyboard.hpp"
 #include "screens/screens.hpp"
@@ -22,14 +25,14 @@ constexpr int dropStartY = 45;
 int arrowPointY(int player) { return player == 1 ? 75 : 91; }
 
 // Outside a person's choice only Esc is taken, by the computer's thinking.
-Targets escapeOnly() { return keysOnly({escapeScreenKey()}); }
+Targets escapeOnly() { return keysOnly("", {escapeScreenKey("menu")}); }
 
 // While a person chooses: a tap over a column, from its left edge to the next
 // one's and from under the message line down to the cursor, brings the
 // cursor there with Space and drops with Return; a pad's right is one Space
 // and its left the Spaces that go round to the column before.
 Targets choosingTargets(int selectedColumn) {
-    Targets targets = keysOnly({spaceScreenKey(), enterScreenKey(), escapeScreenKey()});
+    Targets targets = keysOnly("", {spaceScreenKey("mover"), enterScreenKey("jogar"), escapeScreenKey("menu")});
     for (int column = 1; column <= boardColumns; ++column) {
         targets.areas.push_back({{board::pieceLeft(column), 24, board::pieceLeft(column + 1), Display::height},
                                  stepsThenReturn((column - selectedColumn + boardColumns) % boardColumns)});
@@ -48,7 +51,16 @@ void GameScreen::showGameScreen() {
     machine.printText(session_.settings.playerName[1], true);
     machine.locateCursor(12, 4);
     machine.printText(session_.settings.playerName[2], true);
-    machine.setTargets(escapeOnly());
+    board_.assign(boardRows, std::vector<std::string>(boardColumns));
+    said_.clear();
+    offer(escapeOnly());
+}
+
+void GameScreen::offer(Targets targets) {
+    targets.screen = session_.settings.demoMode == 1 ? "DEMONSTRACAO" : "JOGO";
+    targets.said = said_;
+    targets.board = board_;
+    session_.machine.setTargets(std::move(targets));
 }
 
 void GameScreen::showTurnArrow(int player) {
@@ -59,6 +71,8 @@ void GameScreen::showTurnArrow(int player) {
     machine.floodFill(122, y, 3, 3);
     // Where the other arrow is not drawn the point is already background and nothing changes.
     machine.floodFill(122, arrowPointY(3 - player), 0, 0);
+    said_ = "vez de " + session_.settings.playerName[player];
+    offer(escapeOnly());
 }
 
 std::optional<int> GameScreen::chooseColumnByKeys() {
@@ -66,9 +80,9 @@ std::optional<int> GameScreen::chooseColumnByKeys() {
     int selectedColumn = 1;  // every choice starts at column 1, also after a full column (docs/quirks.md)
     for (;;) {
         drawColumnCursor(selectedColumn);
-        machine.setTargets(choosingTargets(selectedColumn));
+        offer(choosingTargets(selectedColumn));
         const char code = key::code(machine.waitKey());
-        if (code == key::escape || code == key::enter) machine.setTargets(escapeOnly());
+        if (code == key::escape || code == key::enter) offer(escapeOnly());
         if (code == key::escape) return std::nullopt;
         if (code == key::enter) return selectedColumn;  // the turn loop erases the cursor
         if (code == key::space) {
@@ -110,6 +124,10 @@ void GameScreen::animateDrop(int player, int row, int column) {
     // The hole, so the piece shows over it inverted.
     machine.floodFill(board::holeFillX(column), board::cellCentreY(row), 3, 3);
     machine.placeBlock(x, y, piece);
+    const std::string& name = session_.settings.playerName[player];
+    board_[static_cast<std::size_t>(boardRows - row)][static_cast<std::size_t>(column - 1)] = name;
+    said_ = name + ": coluna " + std::to_string(column);
+    offer(escapeOnly());
 }
 
 void GameScreen::printOnMessageLine(int column, std::string_view text) {

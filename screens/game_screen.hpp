@@ -1,8 +1,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/turn_loop.hpp"
+#include "platform/touch/touch.hpp"
 #include "screens/session.hpp"
 
 namespace quatro {
@@ -30,8 +33,12 @@ public:
 
 private:
     void drawColumnCursor(int column);
+    // Sets `targets` with the screen's name, what was last said and the board.
+    void offer(Targets targets);
 
     Session& session_;
+    std::vector<std::vector<std::string>> board_;  // rows from the top, the name of whose piece is in each cell
+    std::string said_;
 };
 
 }  // namespace quatro

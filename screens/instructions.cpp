@@ -47,10 +47,10 @@ Screen showInstructions(Session& session) {
     // Page 2 reads on from where page 1 stopped: line 10.
     TableReader reader(Table::instructionLines);
     showPage(machine, reader);
-    waitAnyKey(machine);  // Esc too turns the page (docs/quirks.md)
+    waitAnyKey(machine, "INSTRUCOES");  // Esc too turns the page (docs/quirks.md)
     wipePage(machine);
     showPage(machine, reader);
-    waitAnyKey(machine);
+    waitAnyKey(machine, "INSTRUCOES");
     return Screen::menu;
 }
 

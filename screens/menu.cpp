@@ -1,4 +1,7 @@
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "screens/frames.hpp"
 #include "screens/screens.hpp"
@@ -10,12 +13,20 @@ namespace {
 
 constexpr int firstOptionRow = 9;
 
+// The options as the menu writes them, "N - WHAT".
+std::array<std::string_view, 5> menuOptions(int twoPlayers) {
+    return {"1 - COMECAR JOGO", twoPlayers == 0 ? "2 - UM JOGADOR" : "2 - DOIS JOGADORES", "3 - DEMONSTRACAO",
+            "4 - INSTRUCOES", "5 - SAIR PARA O DOS"};
+}
+
 // Each option's key beside the picture, and a tap on its line inside the
 // frame, half the blank row above and below included, chooses it.
-Targets menuTargets() {
+Targets menuTargets(int twoPlayers) {
     Targets targets;
+    targets.screen = "MENU";
     for (int option = 1; option <= 5; ++option) {
-        const ScreenKey key = characterScreenKey(static_cast<char>('0' + option));
+        const std::string_view text = menuOptions(twoPlayers)[static_cast<std::size_t>(option - 1)];
+        const ScreenKey key = characterScreenKey(text[0], std::string(text.substr(4)));
         const int top = 8 * (firstOptionRow + 2 * (option - 1) - 1) - 4;
         targets.keys.push_back(key);
         targets.areas.push_back({{61, top, 260, top + 16}, {key.key}});
@@ -28,10 +39,8 @@ void drawMenu(Machine& machine, int twoPlayers) {
     machine.clearScreen();
     // The band between the two frames comes out solid colour 1.
     drawDoubleFrame(machine, {60, 50, "R200;D100;L200;U100"}, {55, 45, "R210;D110;L210;U110"}, 57, 47);
-    const char* options[] = {"1 - COMECAR JOGO", twoPlayers == 0 ? "2 - UM JOGADOR" : "2 - DOIS JOGADORES",
-                             "3 - DEMONSTRACAO", "4 - INSTRUCOES", "5 - SAIR PARA O DOS"};
     int row = firstOptionRow;
-    for (const char* option : options) {
+    for (const std::string_view option : menuOptions(twoPlayers)) {
         machine.locateCursor(row, 11);
         machine.printText(option, true);
         row += 2;
@@ -64,7 +73,7 @@ Screen mainMenu(Session& session) {
     session.game.gameDrawn = 0;
     session.game.board.columnHeight = {};
     drawMenu(machine, settings.twoPlayers);
-    machine.setTargets(menuTargets());
+    machine.setTargets(menuTargets(settings.twoPlayers));
     for (;;) {
         const std::string key = machine.pollKey();
         // Compared as text, as the options are: a key without a character
@@ -84,7 +93,7 @@ Screen mainMenu(Session& session) {
             machine.clearScreen();
             return Screen::exit;
         }
-        if (!key.empty()) machine.setTargets(menuTargets());  // the lines take taps again
+        if (!key.empty()) machine.setTargets(menuTargets(settings.twoPlayers));  // the lines take taps again
     }
 }
 

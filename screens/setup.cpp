@@ -27,7 +27,7 @@ constexpr int levels = 3;
 // Space moves the frame, Return plays; a tap on a box, or anywhere a finger
 // covers around it, moves the frame there and plays.
 Targets levelTargets(int level) {
-    Targets targets = keysOnly({spaceScreenKey(), enterScreenKey(), escapeScreenKey()});
+    Targets targets = keysOnly("NIVEL", {spaceScreenKey("mover"), enterScreenKey("jogar"), escapeScreenKey("menu")});
     for (int box = 0; box < levels; ++box) {
         const int left = 64 * box + 67;
         targets.areas.push_back({{left, 68, left + 64, 116}, stepsThenReturn((box - level + levels) % levels)});
@@ -57,7 +57,7 @@ void forgetComputerName(std::string& name) {
 bool askName(Machine& machine, int row, std::string_view prompt, std::string& name) {
     machine.locateCursor(row, 20);
     machine.printText(std::string(prompt) + "<" + name + ">", false);
-    Targets targets = keysOnly({enterScreenKey(), escapeScreenKey()});
+    Targets targets = keysOnly("JOGADORES", {enterScreenKey("confirmar"), escapeScreenKey("menu")});
     targets.takesText = true;
     machine.setTargets(std::move(targets));
     const TextEntry entry = enterText(machine, 10);
@@ -70,14 +70,24 @@ bool isOneOf(const std::string& answer, std::string_view accepted) {
     return answer.size() == 1 && accepted.find(answer[0]) != std::string_view::npos;
 }
 
+// What an answer to "QUEM COMECA PRIMEIRO" means.
+std::string firstMoverAnswer(char answer) {
+    switch (answer) {
+        case 'C': return "computador";
+        case 'J': return "jogador";
+        case 'A': return "aleatoriamente";
+        default: return std::string("jogador ") + answer;
+    }
+}
+
 // The answers as the question lists them, each an on-screen key, then
 // ENTER to accept the one typed.
 Targets firstMoverTargets(std::string_view answers) {
     std::vector<ScreenKey> keys;
-    for (const char answer : answers) keys.push_back(characterScreenKey(answer));
-    keys.push_back(enterScreenKey());
-    keys.push_back(escapeScreenKey());
-    return keysOnly(std::move(keys));
+    for (const char answer : answers) keys.push_back(characterScreenKey(answer, firstMoverAnswer(answer)));
+    keys.push_back(enterScreenKey("confirmar"));
+    keys.push_back(escapeScreenKey("menu"));
+    return keysOnly("JOGADORES", std::move(keys));
 }
 
 // Asks until an answer is accepted: one of `player2First` or `player1First`,

@@ -10,15 +10,19 @@
 namespace quatro {
 
 // The on-screen keys, labelled as the game screen's own legend names them.
-inline ScreenKey enterScreenKey() { return {"ENTER", std::string(1, key::enter)}; }
-inline ScreenKey escapeScreenKey() { return {"ESC", std::string(1, key::escape)}; }
-inline ScreenKey spaceScreenKey() { return {"ESPACO", std::string(1, key::space)}; }
+// `does`: what the key does on the screen that offers it.
+inline ScreenKey enterScreenKey(std::string does) { return {"ENTER", std::string(1, key::enter), std::move(does)}; }
+inline ScreenKey escapeScreenKey(std::string does) { return {"ESC", std::string(1, key::escape), std::move(does)}; }
+inline ScreenKey spaceScreenKey(std::string does) { return {"ESPACO", std::string(1, key::space), std::move(does)}; }
 // A key that types its own character, labelled with it.
-inline ScreenKey characterScreenKey(char character) { return {std::string(1, character), std::string(1, character)}; }
+inline ScreenKey characterScreenKey(char character, std::string does) {
+    return {std::string(1, character), std::string(1, character), std::move(does)};
+}
 
-// Only those keys beside the picture, and nothing to tap on it.
-inline Targets keysOnly(std::vector<ScreenKey> keys) {
+// Only those keys beside the picture, and nothing to tap on it, on the screen named `screen`.
+inline Targets keysOnly(std::string screen, std::vector<ScreenKey> keys) {
     Targets targets;
+    targets.screen = std::move(screen);
     targets.keys = std::move(keys);
     return targets;
 }

@@ -17,17 +17,6 @@ namespace {
 // the platform's SIN gives it.
 double pathFunction(double x) { return toSingle(std::sin(x)); }
 
-// Balls slide down both ends of a banner that unrolls one row a step.
-void drawBanner(Machine& machine, const BlockImage& ball) {
-    for (int y0 = 10; y0 <= 100; ++y0) {
-        machine.placeBlock(72, y0, ball);
-        machine.placeBlock(553, y0, ball);
-        machine.setPixel(95, y0 + 4);
-        machine.drawMacro("R458");
-        machine.pauseCount(70);
-    }
-}
-
 // Copies the title out of the credits line into the banner, each lit pixel
 // a dark box: 5 across and 4 down.
 void magnifyTitle(Machine& machine) {
@@ -51,6 +40,16 @@ struct Point {
 };
 
 }  // namespace
+
+void drawBanner(Machine& machine, const BlockImage& ball) {
+    for (int y0 = 10; y0 <= 100; ++y0) {
+        machine.placeBlock(72, y0, ball);
+        machine.placeBlock(553, y0, ball);
+        machine.setPixel(95, y0 + 4);
+        machine.drawMacro("R458");
+        machine.pauseCount(70);
+    }
+}
 
 void drawTitleScreen(Session& session) {
     Machine& machine = session.machine;
@@ -95,7 +94,7 @@ bool animationStep(Session& session, double x) {
 
 void runTitle(Session& session) {
     drawTitleScreen(session);
-    offerAnyKey(session.machine);
+    offerAnyKey(session.machine, "QUATRO EM LINHA");
     for (;;) {
         for (int x = 65; x <= 550; x += 5) {
             if (animationStep(session, x)) return;

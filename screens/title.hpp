@@ -13,7 +13,9 @@ inline constexpr std::string_view creditsLine = "(C) 2026 -  QUATRO  - QUATRO EM
 // title theme going and leaves the screen cleared.
 void runTitle(Session& session);
 
-// Its still part: the banner, the credits line, the enlarged title, the prompt.
+// Balls slide down both ends of a banner that unrolls one row a step.
+void drawBanner(Machine& machine, const BlockImage& ball);
+// The title's still part: the banner, the credits line, the enlarged title, the prompt.
 void drawTitleScreen(Session& session);
 // One step of the ball and its sparks at x (65 to 550): places them, pauses,
 // removes them, then polls a key. True when it read one (the screen is then

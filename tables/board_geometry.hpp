@@ -2,6 +2,10 @@
 
 namespace quatro::board {
 
+// The board's size: the game's rules and its picture both count on it.
+constexpr int columns = 7;
+constexpr int rows = 6;
+
 // Where the game screen shows the board, in mode 1 pixels: column c = 1..7,
 // row r = 1..6 with row 1 at the bottom. The picture ECRAN1 draws the holes
 // here and the game screen drops, settles and points at pieces here.

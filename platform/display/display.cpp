@@ -389,4 +389,13 @@ void Display::changedAll() {
 
 ChangedArea Display::takeChangedArea() { return std::exchange(changed_, ChangedArea(height)); }
 
+std::string shownRow(const Display& display, int row) {
+    std::string text;
+    for (int column = 1; column <= display.textColumns(); ++column) {
+        const int character = display.cellCharacter(row, column);
+        text += character < 0 ? std::string("#") : cp860ToUtf8(std::string(1, static_cast<char>(character)));
+    }
+    return text;
+}
+
 }  // namespace quatro

@@ -161,4 +161,8 @@ private:
     ChangedArea changed_{height};
 };
 
+// Text row `row` (1..25) as it shows, in UTF-8: a blank cell a space, a cell
+// showing one character of the font that character, anything else "#".
+std::string shownRow(const Display& display, int row);
+
 }  // namespace quatro

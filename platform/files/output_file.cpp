@@ -1,78 +1,54 @@
 #include "platform/files/output_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#include <process.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
-#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <utility>
+
+#include "platform/host/host_files.hpp"
 
 namespace quatro {
 
 namespace {
 
-#ifdef _WIN32
-// Windows names files by their wide names; its descriptors are binary or not.
-constexpr int writeFlags = _O_WRONLY | _O_BINARY | _O_NOINHERIT;
-constexpr int newFileMode = _S_IREAD | _S_IWRITE;
-using ssize_t = long long;
-
-int openPath(const std::filesystem::path& file, int flags, int mode = 0) { return ::_wopen(file.c_str(), flags, mode); }
-int getpid() { return ::_getpid(); }
-// write, in pieces that its count of bytes holds.
-ssize_t writeBytes(int descriptor, const char* bytes, std::size_t count) {
-    return ::_write(descriptor, bytes, static_cast<unsigned>(std::min<std::size_t>(count, 1U << 30)));
+// The descriptor a name stands for, when it names one the program was given.
+std::optional<int> givenStream(const std::filesystem::path& file) {
+    const std::u8string name = file.generic_u8string();
+    if (name == u8"-" || name == u8"/dev/stdout") return 1;
+    if (name == u8"/dev/stderr") return 2;
+    for (const std::u8string_view folder : {u8"/dev/fd/", u8"/proc/self/fd/"}) {
+        if (!name.starts_with(folder) || name.size() == folder.size()) continue;
+        const auto* digits = reinterpret_cast<const char*>(name.data() + folder.size());
+        const auto* end = reinterpret_cast<const char*>(name.data() + name.size());
+        int descriptor = 0;
+        const auto [past, error] = std::from_chars(digits, end, descriptor);
+        if (error == std::errc() && past == end) return descriptor;
+    }
+    return std::nullopt;
 }
 
-// pwrite: at `offset`, the file's position kept.
-ssize_t pwrite(int descriptor, const char* bytes, std::size_t count, std::int64_t offset) {
-    const std::int64_t position = ::_lseeki64(descriptor, 0, SEEK_CUR);
-    if (position < 0 || ::_lseeki64(descriptor, offset, SEEK_SET) < 0) return -1;
-    const int written = ::_write(descriptor, bytes, static_cast<unsigned>(count));
-    const int error = errno;
-    ::_lseeki64(descriptor, position, SEEK_SET);
-    errno = error;
-    return written;
+// The temporary name beside `file`: short whatever the length of the file's
+// own (which may be the longest the folder allows), and still telling whose.
+std::filesystem::path temporaryName(const std::filesystem::path& file, std::uint32_t random) {
+    constexpr std::size_t nameBytesKept = 32;
+    const std::u8string name = file.filename().u8string();
+    std::size_t kept = std::min(name.size(), nameBytesKept);
+    while (kept > 0 && kept < name.size() && (name[kept] & 0xC0) == 0x80) --kept;  // not inside a character
+    std::u8string suffix = u8".part-";
+    constexpr std::u8string_view digits = u8"0123456789abcdefghijklmnopqrstuvwxyz";
+    constexpr auto base = static_cast<std::uint32_t>(digits.size());
+    for (int digit = 0; digit < 6; ++digit, random /= base) suffix += digits[random % base];
+    return file.parent_path() / (u8"." + name.substr(0, kept) + suffix);
 }
-
-int ftruncate(int descriptor, std::int64_t length) { return ::_chsize_s(descriptor, length) == 0 ? 0 : -1; }
-std::int64_t lseek(int descriptor, std::int64_t offset, int whence) { return ::_lseeki64(descriptor, offset, whence); }
-
-// rename over a file that is there, as POSIX does.
-int renamePath(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
-    errno = EACCES;
-    return -1;
-}
-void unlinkPath(const std::filesystem::path& file) { ::_wunlink(file.c_str()); }
-#else
-constexpr int writeFlags = O_WRONLY | O_CLOEXEC;
-constexpr mode_t newFileMode = 0666;  // less the umask, as any program's files
-
-int openPath(const std::filesystem::path& file, int flags, mode_t mode = 0) {
-    return ::open(file.c_str(), flags, mode);
-}
-int renamePath(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return ::rename(from.c_str(), to.c_str());
-}
-void unlinkPath(const std::filesystem::path& file) { ::unlink(file.c_str()); }
-ssize_t writeBytes(int descriptor, const char* bytes, std::size_t count) { return ::write(descriptor, bytes, count); }
-#endif
 
 // A name beside `file` that nothing has, created: the temporary file.
 int createTemporary(const std::filesystem::path& file, std::filesystem::path& temporary) {
-    for (int attempt = 0;; ++attempt) {
-        temporary = file;
-        temporary += ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-        const int descriptor = openPath(temporary, writeFlags | O_CREAT | O_EXCL, newFileMode);
+    std::random_device random;
+    for (;;) {
+        temporary = temporaryName(file, random());
+        const int descriptor = createFile(temporary);
         if (descriptor >= 0 || errno != EEXIST) return descriptor;
     }
 }
@@ -80,48 +56,36 @@ int createTemporary(const std::filesystem::path& file, std::filesystem::path& te
 }  // namespace
 
 OutputFile::OutputFile(std::filesystem::path file, std::string_view what) : file_(std::move(file)), what_(what) {
-    if (replaceable(file_, target_)) {
-        descriptor_ = createTemporary(target_, temporary_);
+    if (const std::optional<int> given = givenStream(file_)) {
+        descriptor_ = duplicateStream(*given);
     } else {
-        descriptor_ = openPath(file_, writeFlags);
+        WriteTarget target;
+        if (const int error = findWriteTarget(file_, target)) fail(error);
+        target_ = target.path;
+        if (target.kind == WriteTarget::Kind::other) {
+            descriptor_ = openAsItIs(file_);
+        } else {
+            openTemporary(target.kind == WriteTarget::Kind::regular);
+        }
     }
     if (descriptor_ < 0) fail(errno);
 }
 
-// Whether the file can be written beside and renamed into place: a regular
-// file that a path without links leads to (`target`), or a name not taken.
-// Through a link the file it leads to is replaced, and the link stays;
-// anything else (a pipe, a device, a link to nowhere, a file open but
-// deleted, as /dev/stdout may be) is written to as it is.
-bool OutputFile::replaceable(const std::filesystem::path& file, std::filesystem::path& target) const {
-#ifdef _WIN32
-    // No links or deleted open files here: a regular file, or a name not taken.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        target = file;
-        return true;
+// Beside the file it replaces, which this user must be able to write, and
+// with its mode and owner.
+void OutputFile::openTemporary(bool replacing) {
+    FileOwnership ownership;
+    if (replacing) {
+        if (const int error = mayReplace(target_, ownership)) fail(error);
     }
-    if (error) fail(error.value());
-    target = std::filesystem::canonical(file, error);
-    return status.type() == std::filesystem::file_type::regular && !error;
-#else
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) {
-        if (errno != ENOENT) fail(errno);
-        target = file;
-        return ::lstat(file.c_str(), &status) != 0;
-    }
-    std::error_code error;
-    target = std::filesystem::canonical(file, error);
-    struct stat resolved {};
-    return S_ISREG(status.st_mode) && !error && ::stat(target.c_str(), &resolved) == 0 &&
-           resolved.st_dev == status.st_dev && resolved.st_ino == status.st_ino;
-#endif
+    descriptor_ = createTemporary(target_, temporary_);
+    if (descriptor_ < 0) return;
+    replaces_ = replacing;
+    if (replacing) takeOwnership(descriptor_, ownership);
 }
 
 bool OutputFile::createNew(const std::filesystem::path& file, std::string_view what, OutputFile& into) {
-    const int descriptor = openPath(file, writeFlags | O_CREAT | O_EXCL, newFileMode);
+    const int descriptor = createFile(file);
     if (descriptor < 0 && errno == EEXIST) return false;
     OutputFile created;
     created.file_ = file;
@@ -144,6 +108,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         what_ = std::move(other.what_);
         descriptor_ = std::exchange(other.descriptor_, -1);
         exclusive_ = std::exchange(other.exclusive_, false);
+        replaces_ = std::exchange(other.replaces_, false);
         size_ = other.size_;
     }
     return *this;
@@ -153,8 +118,8 @@ OutputFile::~OutputFile() { discard(); }
 
 void OutputFile::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = writeBytes(descriptor_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
+        const std::int64_t written = seekable() ? writeFile(descriptor_, bytes.data(), bytes.size())
+                                                : writeStream(descriptor_, bytes.data(), bytes.size());
         if (written < 0) fail(errno);
         bytes.remove_prefix(static_cast<std::size_t>(written));
         size_ += written;
@@ -163,8 +128,7 @@ void OutputFile::write(std::string_view bytes) {
 
 void OutputFile::writeAt(std::int64_t offset, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = pwrite(descriptor_, bytes.data(), bytes.size(), offset);
-        if (written < 0 && errno == EINTR) continue;
+        const std::int64_t written = writeFileAt(descriptor_, bytes.data(), bytes.size(), offset);
         if (written < 0) fail(errno);
         bytes.remove_prefix(static_cast<std::size_t>(written));
         offset += written;
@@ -172,13 +136,13 @@ void OutputFile::writeAt(std::int64_t offset, std::string_view bytes) {
 }
 
 void OutputFile::truncate(std::int64_t length) {
-    if (ftruncate(descriptor_, length) != 0 || lseek(descriptor_, length, SEEK_SET) < 0) fail(errno);
+    if (truncateFile(descriptor_, length) != 0) fail(errno);
     size_ = length;
 }
 
 void OutputFile::commit() {
-    const int closed = ::close(std::exchange(descriptor_, -1));
-    if (closed != 0 || (!temporary_.empty() && renamePath(temporary_, target_) != 0)) {
+    const int closed = closeFile(std::exchange(descriptor_, -1));
+    if (closed != 0 || (!temporary_.empty() && renameOver(temporary_, target_) != 0)) {
         const int error = errno;
         discard();
         fail(error);
@@ -189,17 +153,19 @@ void OutputFile::commit() {
 
 void OutputFile::discard() {
     close();
-    if (!temporary_.empty()) unlinkPath(std::exchange(temporary_, {}));
-    if (exclusive_) unlinkPath(file_);
+    if (!temporary_.empty()) removeFile(std::exchange(temporary_, {}));
+    if (exclusive_) removeFile(file_);
     exclusive_ = false;
 }
 
 void OutputFile::close() {
-    if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
+    if (descriptor_ >= 0) closeFile(std::exchange(descriptor_, -1));
 }
 
 void OutputFile::fail(int error) const {
-    throw OutputError(file_.string() + ": cannot write " + what_ + ": " + std::strerror(error));
+    const std::string message = file_.string() + ": cannot write " + what_ + ": " + std::strerror(error);
+    if (error == EINTR) throw OutputStopped(message);
+    throw OutputError(message);
 }
 
 }  // namespace quatro

@@ -15,12 +15,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An open or a write that waited on a stream (a FIFO nobody reads, a pipe
+// nobody empties) given up once a stop signal came: the stop itself, not a
+// failure of the file (see stoppedStatus).
+class OutputStopped : public OutputError {
+public:
+    using OutputError::OutputError;
+};
+
 // A file the program writes, without harm to what was there before. A
-// regular file, or a name not yet taken, is written under a temporary name in
-// the same folder and renamed into place by commit(); until then nothing at
-// the name changes, and a file not committed removes only its temporary one.
-// Anything else (a pipe, a terminal, a device) is written to as it is, from
-// its current position, and never removed or truncated.
+// regular file, or a name not yet taken, is written under a short temporary
+// name in the same folder (".NAME.part-XXXXXX") and renamed into place by
+// commit(); until then nothing at the name changes, and a file not committed
+// removes only its temporary one. Through a link, the file the links lead to
+// is replaced, and keeps its mode and owner; a file this user may not write
+// is refused, as the shell refuses it. Anything else (a pipe, a terminal, a
+// device) is written to as it is, from its current position, and never
+// removed or truncated; so is a descriptor the program was given, named "-"
+// or /dev/stdout (standard output), /dev/stderr, /dev/fd/N or
+// /proc/self/fd/N: its position and appending are shared with whatever else
+// writes to it.
 class OutputFile {
 public:
     // `what` names the contents in messages: "the picture". Throws OutputError.
@@ -35,6 +49,8 @@ public:
 
     // False when written as a stream: what is written stays written.
     bool seekable() const { return !temporary_.empty() || exclusive_; }
+    // Whether commit() puts it in the place of a file that was there.
+    bool replaces() const { return replaces_; }
     // The bytes written so far.
     std::int64_t size() const { return size_; }
     const std::filesystem::path& file() const { return file_; }
@@ -53,7 +69,7 @@ public:
     void discard();
 
 private:
-    bool replaceable(const std::filesystem::path& file, std::filesystem::path& target) const;
+    void openTemporary(bool replacing);
     [[noreturn]] void fail(int error) const;
     void close();
 
@@ -63,6 +79,7 @@ private:
     std::string what_;
     int descriptor_ = -1;
     bool exclusive_ = false;  // created at file_ itself, by createNew
+    bool replaces_ = false;
     std::int64_t size_ = 0;
 };
 

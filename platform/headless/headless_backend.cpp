@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/capture/png_file.hpp"
-#include "platform/codepage/codepage.hpp"
 #include "platform/headless/wav_file.hpp"
 #include "platform/host/host.hpp"
 #include "platform/signals/stop_signals.hpp"
@@ -19,15 +18,9 @@ namespace {
 // How often the sound is recorded and the schedule trimmed.
 constexpr ProgramTime keepUpEvery = nanosecondsPerSecond;
 
-// The samples that have wholly passed by t.
-std::int64_t samplesBefore(ProgramTime t) {
-    return t / nanosecondsPerSecond * SoundRecording::sampleRate +
-           t % nanosecondsPerSecond * SoundRecording::sampleRate / nanosecondsPerSecond;
-}
-
 // The file, once it is known to hold a run of `longest`.
 const std::filesystem::path& fileFor(const std::filesystem::path& file, ProgramTime longest) {
-    if (samplesBefore(longest) > WavWriter::mostSamples) {
+    if (samplesIn(longest, SoundRecording::sampleRate) > WavWriter::mostSamples) {
         throw std::runtime_error(file.string() + ": the run's sound is too long for a WAV file (over 13 hours)");
     }
     return file;
@@ -37,13 +30,7 @@ const std::filesystem::path& fileFor(const std::filesystem::path& file, ProgramT
 
 std::string screenText(const Display& display) {
     std::string text = "--- screen\n";
-    for (int row = 1; row <= Display::textRows; ++row) {
-        for (int column = 1; column <= display.textColumns(); ++column) {
-            const int character = display.cellCharacter(row, column);
-            text += character < 0 ? std::string("#") : cp860ToUtf8(std::string(1, static_cast<char>(character)));
-        }
-        text += '\n';
-    }
+    for (int row = 1; row <= Display::textRows; ++row) text += shownRow(display, row) + '\n';
     return text;
 }
 
@@ -51,7 +38,7 @@ SoundRecording::SoundRecording(const std::filesystem::path& file, ProgramTime lo
     : wave_(sampleRate, speakerFilter), writer_(fileFor(file, longest), sampleRate) {}
 
 void SoundRecording::record(const Speaker& speaker, ProgramTime until) {
-    writeUntil(speaker, samplesBefore(until - wave_.lookahead()));
+    writeUntil(speaker, samplesIn(until - wave_.lookahead(), SoundRecording::sampleRate));
 }
 
 void SoundRecording::writeUntil(const Speaker& speaker, std::int64_t wanted) {
@@ -67,7 +54,7 @@ void SoundRecording::writeUntil(const Speaker& speaker, std::int64_t wanted) {
 }
 
 void SoundRecording::finish(const Speaker& speaker, ProgramTime end) {
-    writeUntil(speaker, samplesBefore(end));
+    writeUntil(speaker, samplesIn(end, SoundRecording::sampleRate));
     writer_.finish();
 }
 
@@ -172,6 +159,9 @@ int runHeadless(const HeadlessOptions& options, std::string_view scriptText, con
         }
         backend.finishSound(machine.speaker(), std::max(machine.now(), backend.reached()));
         return status;
+    } catch (const OutputStopped&) {
+        // A stream that waited for its reader until the stop: what it took stays taken.
+        return stoppedStatus();
     } catch (const std::runtime_error& error) {
         err << "quatro: " << error.what() << '\n';
         return 1;

@@ -106,7 +106,8 @@ private:
 // Runs `game` on a headless machine under the script. Returns the exit
 // status: 0 when the script or the game has ended, 2 (with a message naming
 // the line, and nothing run) when the script has a bad line, 128 + n when
-// signal n stopped it (its sound file finished), or the status of a
+// signal n stopped it (its sound file finished; a stream, such as a pipe
+// that nobody empties, given up where it waited), or the status of a
 // ProgramExit thrown by the game; 1 with its message when the check fails,
 // a picture cannot be read or written, or the sound file cannot be written
 // or would be too long (only the sound file's temporary one is removed).

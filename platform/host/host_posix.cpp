@@ -10,13 +10,6 @@ std::tm localTime(std::time_t seconds) {
     return local;
 }
 
-std::filesystem::path programFile(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) self = std::filesystem::absolute(argv0, error);
-    return self;
-}
-
 std::optional<std::filesystem::path> fallbackScreenshotFolder() { return std::nullopt; }
 
 std::optional<std::filesystem::path> userDataFolder() {

@@ -1,5 +1,6 @@
 #include "platform/keyboard/typed_text.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "platform/codepage/codepage.hpp"
@@ -8,14 +9,13 @@ namespace quatro {
 
 TypedText typeText(std::string_view utf8) {
     TypedText typed;
-    for (std::size_t start = 0; start < utf8.size();) {
-        std::size_t end = start + 1;
-        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
-        const std::string_view character = utf8.substr(start, end - start);
-        start = end;
-        // A character the code page lacks, or a broken sequence, comes back changed.
-        std::string key = utf8ToCp860(character);
-        if (key.size() == 1 && cp860ToUtf8(key) == character) {
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t start = at;
+        const std::optional<char32_t> codepoint = nextCodepoint(utf8, at);
+        const int byte = codepoint ? cp860FromCodepoint(*codepoint) : -1;
+        std::string key(1, static_cast<char>(byte));
+        // A character the code page lacks, a broken sequence, or one spelt longer than UTF-8 spells it.
+        if (byte >= 0 && cp860ToUtf8(key) == utf8.substr(start, at - start)) {
             typed.keys.push_back(std::move(key));
         } else {
             ++typed.dropped;

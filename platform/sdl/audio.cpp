@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <iostream>
 
-#include "platform/sdl/quiet_standard_error.hpp"
+#include "platform/host/quiet_standard_error.hpp"
 
 namespace quatro {
 

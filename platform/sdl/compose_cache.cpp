@@ -4,9 +4,7 @@
 #include <system_error>
 
 #include "platform/host/host.hpp"
-#ifdef QUATRO_X11
-#include <unistd.h>
-#endif
+#include "platform/host/user.hpp"
 
 namespace quatro {
 
@@ -25,12 +23,12 @@ std::optional<std::filesystem::path> composeCacheFolder(const std::function<cons
 
 void keepComposeTableCached() {
 #ifdef QUATRO_X11
-    const auto folder = composeCacheFolder([](const char* name) { return std::getenv(name); }, geteuid() == 0,
+    const auto folder = composeCacheFolder([](const char* name) { return std::getenv(name); }, runsAsAdministrator(),
                                            "/var/cache/libx11/compose");
     if (!folder) return;
     std::error_code error;
     std::filesystem::create_directories(*folder, error);
-    if (!error) setenv("XCOMPOSECACHE", folder->c_str(), 0);
+    if (!error) setEnvironmentDefault("XCOMPOSECACHE", *folder);
 #endif
 }
 

@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/sdl/pad_wake.hpp"
+#include "platform/host/pad_wake.hpp"
+#include "platform/sdl/wake_event.hpp"
 
 namespace quatro {
-
-#ifndef __linux__
-
-// Elsewhere SDL looks at the controllers in its wait.
-class PadWake {};
-
-#endif
 
 Controllers::Controllers() = default;
 
@@ -21,14 +15,10 @@ Controllers::~Controllers() = default;
 void Controllers::start() {
     if (started_) return;
     started_ = true;
-#ifdef __linux__
-    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-#endif
+    wake_ = startPadWake(wakeTheWindow);
+    if (wake_) SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // Gamepads are welcome, not needed.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-#ifdef __linux__
-    wake_ = std::make_unique<PadWake>();
-#endif
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) wake_.reset();
 }
 
 void Controllers::update() {
@@ -47,7 +37,6 @@ void Controllers::plugged(const SDL_ControllerDeviceEvent& event) {
 }
 
 void Controllers::watchOpened() {
-#ifdef __linux__
     if (!wake_) return;
     std::vector<std::string> devices;
     for (const auto& controller : open_) {
@@ -55,7 +44,6 @@ void Controllers::watchOpened() {
         if (const char* path = SDL_GameControllerPath(controller.get())) devices.emplace_back(path);
     }
     wake_->watch(std::move(devices));
-#endif
 }
 
 }  // namespace quatro

@@ -13,12 +13,12 @@ class PadWake;
 // runs until start(): SDL's subsystem takes some milliseconds to start,
 // which the window's first picture need not wait for.
 //
-// On Linux SDL does not look at them in its own wait for an event: SDL 2's
-// wait would then wake every 3 s, and every millisecond while a controller
-// is plugged in. The window reads them itself on each wake (update()), and a
-// thread of its own wakes the wait when a controller is plugged in or out or
-// sends input (see PadWake), so that a window that waits for a key sleeps
-// until something happens.
+// Where the system has a pad wake (Linux), SDL does not look at them in its
+// own wait for an event: SDL 2's wait would then wake every 3 s, and every
+// millisecond while a controller is plugged in. The window reads them itself
+// on each wake (update()), and the pad wake's thread wakes the wait when a
+// controller is plugged in or out or sends input (platform/host/pad_wake.hpp),
+// so that a window that waits for a key sleeps until something happens.
 class Controllers {
 public:
     Controllers();

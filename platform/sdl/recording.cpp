@@ -17,10 +17,10 @@ constexpr ProgramTime longestWait = 86400 * nanosecondsPerSecond;
 
 }  // namespace
 
-Recording::Recording(const std::filesystem::path& file, double startTimeOfDay) : out_(file, "the recording") {
+Recording::Recording(OutputFile out, double startTimeOfDay) : out_(std::move(out)) {
     // The name as a script line shows a word it refuses: on one line, its control bytes written out.
     writeLine("# A session of quatro; replay it with: quatro --headless --script " +
-              readable(file.filename().string(), std::numeric_limits<int>::max()));
+              readable(out_.file().filename().string(), std::numeric_limits<int>::max()));
     writeLine(timeLine(startTimeOfDay));
 }
 
@@ -43,7 +43,11 @@ void Recording::shot(ProgramTime at, const std::filesystem::path& file) {
 void Recording::end(ProgramTime at) {
     reach(at + 1);
     try {
-        out_.commit();
+        if (stopped_ && out_.replaces()) {
+            out_.discard();
+        } else {
+            out_.commit();
+        }
     } catch (const OutputError& error) {
         std::cerr << "quatro: " << error.what() << '\n';
     }
@@ -69,9 +73,12 @@ void Recording::writeLine(const std::string& line) {
     const std::int64_t whole = out_.size();
     try {
         out_.write(line + '\n');
+    } catch (const OutputStopped&) {
+        stopped_ = true;
     } catch (const OutputError& error) {
         // Said once; the game plays on without its recording, which ends at its last whole line.
-        std::cerr << "quatro: " << error.what() << "; it stops here\n";
+        std::cerr << "quatro: " << error.what() << "; it stops here"
+                  << (out_.replaces() ? ", and the file that was there is kept\n" : "\n");
         stopped_ = true;
         try {
             out_.truncate(whole);

@@ -16,11 +16,14 @@ namespace quatro {
 // Written under a temporary name (see OutputFile), each line with one write,
 // and put in place when the session ends. A line that cannot be written
 // ends the recording at the line before: it is cut back there, said once on
-// stderr, and the game plays on.
+// stderr, and the game plays on; so cut, it takes the place of no file that
+// was there, which stays whole. A stream that a stop cut short ends there,
+// said by the program's end.
 class Recording {
 public:
-    // Throws std::runtime_error naming the file when it cannot be written.
-    Recording(const std::filesystem::path& file, double startTimeOfDay);
+    // Into `out`, opened for "the recording". Throws std::runtime_error
+    // naming the file when it cannot be written.
+    Recording(OutputFile out, double startTimeOfDay);
 
     void keys(ProgramTime at, std::vector<std::string> keys);
     void shot(ProgramTime at, const std::filesystem::path& file);

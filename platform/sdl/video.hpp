@@ -15,7 +15,7 @@
 #include "platform/clock/program_time.hpp"
 #include "platform/display/display.hpp"
 #include "platform/display/rgba_image.hpp"
-#include "platform/sdl/window_manager.hpp"
+#include "platform/sdl/x11_sender.hpp"
 #include "platform/settings/settings.hpp"
 
 namespace quatro {

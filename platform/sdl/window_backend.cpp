@@ -12,9 +12,9 @@
 
 #include "platform/capture/png_file.hpp"
 #include "platform/host/host.hpp"
+#include "platform/host/quiet_standard_error.hpp"
 #include "platform/sdl/compose_cache.hpp"
 #include "platform/sdl/input.hpp"
-#include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/wake_event.hpp"
 #include "platform/signals/stop_signals.hpp"
 #include "platform/speaker/output_rest.hpp"
@@ -71,9 +71,7 @@ WindowBackend::WindowBackend(const WindowOptions& options)
       volume_(settings_.run().volume, settings_.run().muted),
       pacer_(*this, options.paced) {}
 
-void WindowBackend::record(const std::filesystem::path& file, double startTimeOfDay) {
-    recording_.emplace(file, startTimeOfDay);
-}
+void WindowBackend::record(Recording recording) { recording_.emplace(std::move(recording)); }
 
 void WindowBackend::end(ProgramTime now) {
     keepSize(true);
@@ -116,49 +114,51 @@ void WindowBackend::sleepUntil(std::optional<ProgramTime> until) {
 void WindowBackend::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: throw ProgramExit{0};
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                video_.markStale();
-            }
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
-                pacer_.hide(now());
-                if (audio_ != nullptr) audio_->hold(true);
-            }
-            if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
-                event.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
-                pacer_.show();
-            }
-            // Full screen has the desktop's size, not the window's.
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !video_.fullscreen()) {
-                resized_ = WindowSize{event.window.data1, event.window.data2};
-                resizedAt_ = now();
-            }
-            break;
+        case SDL_WINDOWEVENT: handleWindowChange(event.window); break;
         case SDL_KEYDOWN: handleKeyPress(event.key); break;
         case SDL_FINGERDOWN:
             touchUsed_ = true;
             tapAt(event.tfinger.x, event.tfinger.y);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            // A finger's press comes as a finger's too.
-            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-                int width = 0;
-                int height = 0;
-                SDL_GetWindowSize(video_.window(), &width, &height);
-                if (width > 0 && height > 0)
-                    tapAt(static_cast<double>(event.button.x) / width, static_cast<double>(event.button.y) / height);
-            }
-            break;
+        case SDL_MOUSEBUTTONDOWN: handleClick(event.button); break;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_CONTROLLERBUTTONDOWN: handleController(event); break;
-        case SDL_TEXTINPUT:
-            // X11 gives Ctrl+Minus its "-" (and Ctrl+Plus its "+" or "=").
-            if (std::exchange(volumeKeyPressed_, false) && isVolumeKeyText(event.text.text)) break;
-            for (std::string& key : keysForText(event.text)) pacer_.arrive(std::move(key));
-            break;
+        case SDL_TEXTINPUT: handleText(event.text); break;
         default: break;
     }
+}
+
+void WindowBackend::handleWindowChange(const SDL_WindowEvent& change) {
+    if (change.event == SDL_WINDOWEVENT_EXPOSED || change.event == SDL_WINDOWEVENT_SIZE_CHANGED) video_.markStale();
+    if (change.event == SDL_WINDOWEVENT_MINIMIZED || change.event == SDL_WINDOWEVENT_HIDDEN) {
+        pacer_.hide(now());
+        if (audio_ != nullptr) audio_->hold(true);
+    }
+    if (change.event == SDL_WINDOWEVENT_RESTORED || change.event == SDL_WINDOWEVENT_SHOWN ||
+        change.event == SDL_WINDOWEVENT_MAXIMIZED) {
+        pacer_.show();
+    }
+    // Full screen has the desktop's size, not the window's.
+    if (change.event == SDL_WINDOWEVENT_SIZE_CHANGED && !video_.fullscreen()) {
+        resized_ = WindowSize{change.data1, change.data2};
+        resizedAt_ = now();
+    }
+}
+
+void WindowBackend::handleClick(const SDL_MouseButtonEvent& click) {
+    // A finger's press comes as a finger's too.
+    if (click.button != SDL_BUTTON_LEFT || click.which == SDL_TOUCH_MOUSEID) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(video_.window(), &width, &height);
+    if (width > 0 && height > 0) tapAt(static_cast<double>(click.x) / width, static_cast<double>(click.y) / height);
+}
+
+void WindowBackend::handleText(const SDL_TextInputEvent& text) {
+    // X11 gives Ctrl+Minus its "-" (and Ctrl+Plus its "+" or "=").
+    if (std::exchange(volumeKeyPressed_, false) && isVolumeKeyText(text.text)) return;
+    for (std::string& key : keysForText(text)) pacer_.arrive(std::move(key));
 }
 
 void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
@@ -309,6 +309,15 @@ struct SdlSession {
 
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,
               const MakeWindowBackend& makeBackend) {
+    std::optional<OutputFile> recordTo;
+    try {
+        if (!options.recordFile.empty()) recordTo.emplace(options.recordFile, "the recording");
+    } catch (const OutputStopped&) {
+        return stoppedStatus();
+    } catch (const OutputError& error) {
+        std::cerr << "quatro: " << error.what() << '\n';
+        return 1;
+    }
     drawWithoutGraphicsProcessor();
     keepComposeTableCached();
     bool started = false;
@@ -332,9 +341,9 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
     try {
         backend = makeBackend ? makeBackend(options) : std::make_unique<WindowBackend>(options);
         machine.emplace(*backend, options.machine);
-        // What can stop the game before it starts, before the recording is opened.
+        // What can stop the game before it starts, before the recording is begun.
         if (options.check) options.check(*machine);
-        if (!options.recordFile.empty()) backend->record(options.recordFile, options.machine.startTimeOfDay);
+        if (recordTo) backend->record(Recording(std::move(*recordTo), options.machine.startTimeOfDay));
     } catch (const std::runtime_error& error) {
         std::cerr << "quatro: " << error.what() << '\n';
         return 1;

@@ -34,7 +34,7 @@ struct WindowOptions {
     // the defaults.
     std::filesystem::path settingsFile;
     // What can stop the game before it starts (its pictures): run on the
-    // machine before the recording is opened. Throws std::runtime_error.
+    // machine before the recording is begun. Throws std::runtime_error.
     std::function<void(Machine&)> check;
 };
 
@@ -52,8 +52,8 @@ public:
     // Throws NoWindow. The recording is not begun here: see record().
     explicit WindowBackend(const WindowOptions& options);
 
-    // Records the session from here on to the file. Throws std::runtime_error when it cannot be written.
-    void record(const std::filesystem::path& file, double startTimeOfDay);
+    // Records the session from here on.
+    void record(Recording recording);
 
     void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
     ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
@@ -78,7 +78,10 @@ private:
     void takeScreenshot(const Display& display, ProgramTime at) override;
 
     void handle(const SDL_Event& event);
+    void handleWindowChange(const SDL_WindowEvent& change);
     void handleKeyPress(const SDL_KeyboardEvent& press);
+    void handleClick(const SDL_MouseButtonEvent& click);
+    void handleText(const SDL_TextInputEvent& text);
     // The sound's volume as the key sets it, shown for a moment in the title.
     void pressSoundKey(SoundKey key);
     // A note in the window's title for a moment: the volume, a screenshot.
@@ -120,7 +123,8 @@ using MakeWindowBackend = std::function<std::unique_ptr<WindowBackend>(const Win
 // the recording is finished the same), 1 with a message on stderr when there
 // is no display, the check fails (nothing recorded), a picture
 // cannot be read or the recording cannot be written, or the status of a
-// ProgramExit thrown by the game.
+// ProgramExit thrown by the game. The recording's file is opened before the
+// window appears: a FIFO waits there for its reader, or a stop signal.
 int runWindow(const WindowOptions& options, const std::function<void(Machine&)>& game,
               const MakeWindowBackend& makeBackend = {});
 

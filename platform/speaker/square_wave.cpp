@@ -83,12 +83,6 @@ ProgramTime timeOfSample(std::int64_t sample, int sampleRate) {
     return sample / sampleRate * nanosecondsPerSecond + sample % sampleRate * nanosecondsPerSecond / sampleRate;
 }
 
-// The first sample at or after t.
-std::int64_t sampleAtOrAfter(ProgramTime t, int sampleRate) {
-    return t / nanosecondsPerSecond * sampleRate +
-           (t % nanosecondsPerSecond * sampleRate + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
-}
-
 }  // namespace
 
 SquareWave::SampleTimes::SampleTimes(int sampleRate, std::int64_t sample)
@@ -130,7 +124,7 @@ ProgramTime SquareWave::cursor() const { return timeOfSample(sampleIndex_, sampl
 ProgramTime SquareWave::lookahead() const { return timeOfSample(lookaheadSamples + 1, sampleRate_); }
 
 void SquareWave::setCursor(ProgramTime t) {
-    sampleIndex_ = sampleAtOrAfter(t, sampleRate_);
+    sampleIndex_ = samplesIn(t, sampleRate_, SampleRounding::up);
     generated_ = sampleIndex_;
     generatedTime_ = SampleTimes(sampleRate_, generated_);
     generatedUntil_ = timeOfSample(generated_ - 1, sampleRate_);

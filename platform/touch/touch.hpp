@@ -15,7 +15,8 @@ namespace quatro {
 // labels it ("ENTER", "ESPACO", "1").
 struct ScreenKey {
     std::string label;
-    std::string key;  // as the keyboard holds it
+    std::string key;        // as the keyboard holds it
+    std::string does = {};  // what it does on this screen, in words ("COMECAR JOGO", "jogar"); empty if the label says
     bool operator==(const ScreenKey&) const = default;
 };
 
@@ -36,12 +37,18 @@ struct Steering {
     bool operator==(const Steering&) const = default;
 };
 
-// What the screen at hand takes, for a person without a keyboard.
+// What the screen at hand takes, for a person without a keyboard, and what
+// it means, for a person who cannot see the picture.
 struct Targets {
     std::vector<ScreenKey> keys;
     std::vector<TapArea> areas;
     bool takesText = false;  // the device's own keyboard is wanted, for a name
     std::optional<Steering> steering;
+    std::string screen;  // its name ("MENU")
+    std::string said;    // the latest thing that happened on it, in words ("ANA: coluna 4"), said once
+    // The board where it shows one: its rows from the top, each cell the name
+    // of the player whose piece is there, or empty.
+    std::vector<std::vector<std::string>> board;
     bool operator==(const Targets&) const = default;
 };
 

@@ -45,8 +45,6 @@ public:
     bool playing() const { return rest_.playing(); }
 
 private:
-    std::int64_t framesIn(ProgramTime duration) const;
-
     int sampleRate_;
     SquareWave wave_;
     OutputRest rest_;

@@ -50,8 +50,14 @@ EM_JS(int, pageTakeKey, (char* buffer, int size), {
 // The screen's on-screen keys, one by one, then the pad's highlight (-1 for
 // none) and whether a name is typed (the device's own keyboard is wanted).
 EM_JS(void, pageClearKeys, (), { quatroPage.clearKeys(); });
-EM_JS(void, pageAddKey, (const char* label, const char* name),
-      { quatroPage.addKey(UTF8ToString(label), UTF8ToString(name)); });
+EM_JS(void, pageAddKey, (const char* label, const char* name, const char* does),
+      { quatroPage.addKey(UTF8ToString(label), UTF8ToString(name), UTF8ToString(does)); });
+// What the screen means, for assistive technology: its name, what it last
+// said happened, and its board, rows a line, cells by tabs (none when empty).
+EM_JS(void, pageDescribe, (const char* screen, const char* said, const char* board),
+      { quatroPage.describe(UTF8ToString(screen), UTF8ToString(said), UTF8ToString(board)); });
+// The text the screen shows, its rows a line.
+EM_JS(void, pageShowText, (const char* rows), { quatroPage.showText(UTF8ToString(rows)); });
 EM_JS(void, pageShowKeys, (int highlight, int text), { quatroPage.showKeys(highlight, text !== 0); });
 // What the canvas shows, for assistive technology; empty while the game shows.
 EM_JS(void, pageSayNotice, (const char* text), { quatroPage.sayNotice(UTF8ToString(text)); });
@@ -102,10 +108,17 @@ void yieldToPage(std::optional<ProgramTime> duration) {
 // The on-screen keys of the screen at hand, each with its key's name in
 // scripts, and the pad's highlight.
 void showKeys(const Touch& touch) {
+    const Targets& targets = touch.targets();
     pageClearKeys();
-    for (const ScreenKey& key : touch.targets().keys) pageAddKey(key.label.c_str(), keyName(key.key).c_str());
+    for (const ScreenKey& key : targets.keys) pageAddKey(key.label.c_str(), keyName(key.key).c_str(), key.does.c_str());
     const auto highlighted = touch.highlighted();
-    pageShowKeys(highlighted ? static_cast<int>(*highlighted) : -1, touch.targets().takesText ? 1 : 0);
+    pageShowKeys(highlighted ? static_cast<int>(*highlighted) : -1, targets.takesText ? 1 : 0);
+    std::string board;
+    for (const auto& row : targets.board) {
+        for (std::size_t cell = 0; cell < row.size(); ++cell) board += (cell == 0 ? "" : "\t") + row[cell];
+        board += '\n';
+    }
+    pageDescribe(targets.screen.c_str(), targets.said.c_str(), board.c_str());
 }
 
 // What the page sent for a finger or a pad: "p" a tap, "b" an on-screen key, "g" a pad's button.
@@ -206,6 +219,7 @@ private:
     Canvas canvas_;
     std::optional<std::uint64_t> shownChange_;
     std::optional<std::uint64_t> shownTargets_;
+    std::string shownText_;
     ProgramTime lastSlept_ = hostNow();
     std::optional<SoundQueue> sound_;
     Pacer pacer_;
@@ -303,6 +317,10 @@ bool WebBackend::present(const Display& display) {
     if (shows(display)) return false;
     canvas_.show(display);
     shownChange_ = display.changeCount();
+    std::string text;
+    for (int row = 1; row <= Display::textRows; ++row) text += shownRow(display, row) + '\n';
+    if (text != shownText_) pageShowText(text.c_str());
+    shownText_ = std::move(text);
     return true;
 }
 

@@ -167,6 +167,20 @@ TEST_F(TitleTest, KeyWithoutACharacterEndsIt) {
     EXPECT_TRUE(runUntil(30));
 }
 
+// On the clock of work, at a human pace: the banner unrolls in about 2 s, and
+// the ball takes 10 to 20 steps a second.
+TEST_F(TitleTest, TakesAHumanPaceOnTheClockOfWork) {
+    machine.setScreenMode(2);
+    const ProgramTime start = machine.now();
+    drawBanner(machine, session.ballImage);
+    const ProgramTime drawn = machine.now();
+    EXPECT_GE(toSeconds(drawn - start), 1.7) << "the banner";
+    EXPECT_LE(toSeconds(drawn - start), 2.3) << "the banner";
+    for (int step = 0; step < 20; ++step) ASSERT_FALSE(animationStep(session, 65 + 5 * step));
+    EXPECT_GE(toSeconds(machine.now() - drawn), 1.0) << "20 steps of the ball";
+    EXPECT_LE(toSeconds(machine.now() - drawn), 2.0) << "20 steps of the ball";
+}
+
 // The music's tempo follows the speed as the game's work does, so the title
 // polls the theme as often, in notes, at every speed the command line allows.
 class TitleAtSpeed : public ::testing::TestWithParam<double> {};

@@ -52,30 +52,8 @@ BlockImage solidBlock(int width, int height) {
     return {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 1)};
 }
 
-// The game's own loops, as the screens run them.
-void bannerUnrolls(Machine& m) {
-    m.setScreenMode(2);
-    const BlockImage ball = solidBlock(21, 11);
-    for (int y = 10; y <= 100; ++y) {
-        m.placeBlock(72, y, ball);
-        m.placeBlock(553, y, ball);
-        m.setPixel(95, y + 4);
-        m.drawMacro("R458");
-        m.pauseCount(70);
-    }
-}
-
-void ballSteps(Machine& m, int steps) {
-    m.setScreenMode(2);
-    const BlockImage ball = solidBlock(21, 11);
-    for (int step = 0; step < steps; ++step) {
-        for (int image = 0; image < 4; ++image) m.placeBlock(100 + 5 * image, 110, ball);
-        m.pauseCount(200);
-        for (int image = 0; image < 4; ++image) m.placeBlock(100 + 5 * image, 110, ball);
-        m.pollKey();
-    }
-}
-
+// The game's own loops, as the screens run them (the title's are the title's
+// own, in its tests).
 void pieceFallsIntoEmptyColumn(Machine& m) {
     const BlockImage piece = solidBlock(20, 20);
     for (int y = 45; y <= 159; ++y) {
@@ -110,10 +88,7 @@ TEST_P(PaceTest, TakesAHumanPaceOnTheClockOfWork) {
 
 INSTANTIATE_TEST_SUITE_P(
     Game, PaceTest,
-    testing::Values(PaceCase{"the title's banner unrolls in about 2 s", bannerUnrolls, 1.7, 2.3},
-                    // 20 steps of the ball in 1 to 2 s: 10 to 20 steps a second.
-                    PaceCase{"the ball", [](Machine& m) { ballSteps(m, 20); }, 1.0, 2.0},
-                    PaceCase{"a piece falls into an empty column", pieceFallsIntoEmptyColumn, 0.5, 1.0},
+    testing::Values(PaceCase{"a piece falls into an empty column", pieceFallsIntoEmptyColumn, 0.5, 1.0},
                     PaceCase{"the computer at level 1", [](Machine& m) { computerThinks(m, 1); }, 0.8, 1.25},
                     PaceCase{"the computer at level 3", [](Machine& m) { computerThinks(m, 3); }, 2.5, 3.5}),
     test_support::NameBy<&PaceCase::what>{});
@@ -206,8 +181,8 @@ TEST(IdlePoll, AKeyTypedWhileIdleIsReadByTheNextPoll) {
 TEST(Speed, DividesTheCostOfWork) {
     HeadlessMachine normal;
     HeadlessMachine twice(atSpeed(2));
-    bannerUnrolls(normal.machine);
-    bannerUnrolls(twice.machine);
+    pieceFallsIntoEmptyColumn(normal.machine);
+    pieceFallsIntoEmptyColumn(twice.machine);
     EXPECT_NEAR(toSeconds(twice.machine.now()), toSeconds(normal.machine.now()) / 2, 1e-6);
 }
 

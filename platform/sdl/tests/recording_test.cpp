@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -353,7 +355,9 @@ namespace {
 using namespace quatro::test_support;
 
 // A line the disk does not take ends the recording at the line before, said
-// once with the reason; what is there replays, and the game plays on.
+// once with the reason; what is there replays, and the game plays on. So cut
+// (a full disk, before its first whole line), it takes the place of no file:
+// the one that was there stays whole, and the message says so.
 TEST(RecordingFile, AFailedWriteCutsBackToTheLastWholeLine) {
 #ifdef _WIN32
     GTEST_SKIP() << "Windows has no limit of a file's size to stand for a full disk";
@@ -362,7 +366,7 @@ TEST(RecordingFile, AFailedWriteCutsBackToTheLastWholeLine) {
     const auto file = directory / "session.txt";
     ::testing::internal::CaptureStderr();
     {
-        Recording recording(file, 0);
+        Recording recording(OutputFile(file, "the recording"), 0);
         const FileSizeLimit limit(200);
         for (int i = 1; i <= 20; ++i) recording.keys(i * milliseconds(16293), {"1", "2"});
         recording.end(nanosecondsPerSecond);
@@ -375,6 +379,24 @@ TEST(RecordingFile, AFailedWriteCutsBackToTheLastWholeLine) {
     EXPECT_EQ(written.back(), '\n');
     EXPECT_NO_THROW(parseScript(written)) << written;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+
+    const std::string before = "# an older session of fifty bytes, kept whole ###\n";
+    std::ofstream(file, std::ios::binary) << before;
+    // Said into memory: no file may grow here.
+    std::ostringstream saidOver;
+    std::streambuf* const standardError = std::cerr.rdbuf(saidOver.rdbuf());
+    {
+        const FileSizeLimit limit(0);
+        Recording recording(OutputFile(file, "the recording"), 0);
+        recording.keys(milliseconds(500), {"1"});
+        recording.end(nanosecondsPerSecond);
+    }
+    std::cerr.rdbuf(standardError);
+    EXPECT_EQ(saidOver.str(),
+              "quatro: " + file.string() +
+                  ": cannot write the recording: File too large; it stops here, and the file that was there is kept\n");
+    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
 #endif
 }
 
@@ -386,7 +408,7 @@ TEST(RecordingFile, WritesAnyNameOnTheCommentsOneLine) {
     const TemporaryDirectory directory;
     const auto file = directory / "two\nlines.txt";
     {
-        Recording recording(file, 0);
+        Recording recording(OutputFile(file, "the recording"), 0);
         recording.end(nanosecondsPerSecond);
     }
     const std::string written = fileBytes(file);

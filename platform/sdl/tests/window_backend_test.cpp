@@ -6,6 +6,8 @@
 #ifdef _WIN32
 #include <shlobj.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -26,6 +29,7 @@
 #include "platform/host/host.hpp"
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/sdl/tests/sdl_events.hpp"
+#include "platform/signals/stop_signals.hpp"
 #include "testing/current_directory.hpp"
 #include "testing/environment.hpp"
 #include "testing/file_bytes.hpp"
@@ -160,6 +164,40 @@ TEST_F(WindowRun, ScreenshotsAndMuteTakeNoKeyFromTheGame) {
     EXPECT_EQ(quatro::test_support::fileBytes(directory / "quatro-0002.png"),
               quatro::test_support::fileBytes(directory / "quatro-0003.png"));
     EXPECT_FALSE(quatro::test_support::fileBytes(directory / "quatro-0002.png").empty());
+}
+
+// A standard error that nobody reads any more (`2>&1 | head -n 1`) ends
+// nothing: F12's lines fail unseen, and the recording is finished.
+TEST_F(WindowRun, AStandardErrorNobodyReadsEndsNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a pipe without its reader is POSIX's";
+#else
+    const quatro::test_support::TemporaryDirectory directory;
+    const quatro::test_support::CurrentDirectory inDirectory(directory.path());
+    catchStopSignals();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const int standardError = ::dup(2);
+    ::dup2(ends[1], 2);
+    ::close(ends[1]);
+    WindowOptions options;
+    options.recordFile = "rec.txt";
+    const int status = runWindow(options, [&](Machine& m) {
+        m.setScreenMode(1);
+        pushKeyPress(SDLK_F12);
+        pushKeyPress(SDLK_F12);
+        m.pauseCount(quatro::test_support::countsPastAFrame);
+    });
+    ::dup2(standardError, 2);
+    ::close(standardError);
+    std::cerr.clear();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(quatro::test_support::namesIn(directory.path()),
+              (std::set<std::string>{"quatro-0001.png", "quatro-0002.png", "rec.txt"}));
+    EXPECT_NE(quatro::test_support::fileBytes(directory / "rec.txt").find("\nshot quatro-0002.png\n"),
+              std::string::npos);
+#endif
 }
 
 // What F12 and the sound keys did is said in the window's title, in the
@@ -490,7 +528,25 @@ TEST_F(WindowRun, ARecordingThatCannotBeWrittenEndsWithStatus1BeforeTheGame) {
     EXPECT_FALSE(gameRan);
 }
 
-// The pictures are checked before the recording opens: a bad one leaves what was there.
+// The recording's file is opened before the window appears: one that
+// cannot be, or a FIFO that waits for its reader, shows no window first.
+TEST_F(WindowRun, OpensTheRecordingBeforeTheWindowAppears) {
+    WindowOptions options;
+    options.recordFile = "/nonexistent/session.txt";
+    bool windowMade = false;
+    ::testing::internal::CaptureStderr();
+    const int status = runWindow(
+        options, [](Machine&) {},
+        [&](const WindowOptions& made) {
+            windowMade = true;
+            return std::make_unique<WindowBackend>(made);
+        });
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(windowMade);
+}
+
+// The pictures are checked before the recording begins: a bad one leaves what was there.
 TEST_F(WindowRun, AFailedCheckOpensNoRecording) {
     const quatro::test_support::TemporaryDirectory directory;
     std::ofstream(directory / "session.txt") << "precious";

@@ -45,11 +45,13 @@ const pageInput = (() => {
   // The on-screen keys are shown where a finger or a pad may play.
   function showPanel() { document.body.classList.toggle('keys', touch || padUsed); }
 
-  // Each on-screen key types through the program what the screen says it types.
-  function keyButton({ label, name }) {
+  // Each on-screen key types through the program what the screen says it
+  // types, and is named for what it does there.
+  function keyButton({ label, name, does }) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = label;
+    if (does) button.setAttribute('aria-label', `${label} – ${does}`);
     button.dataset.key = name;
     button.addEventListener('pointerdown', (event) => event.preventDefault());  // the typing field keeps focus
     button.addEventListener('click', () => {
@@ -130,6 +132,23 @@ const pageInput = (() => {
     pageStart.wake();
   }
 
+  // The page's own controls beside the picture: full screen, the sound off and on, the volume.
+  for (const button of document.querySelectorAll('#controls button')) {
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      const command = button.dataset.command;
+      if (command === 'fullscreen') toggleFullScreen();
+      else if (running()) keys.push('c' + command);
+      pageStart.wake();
+    });
+  }
+
+  // Focus may rest on a button; a key pressed there is the game's all the same,
+  // but Enter and Space, which press the button. Where the on-screen keys are
+  // shown, Tab moves the focus among them rather than being the game's.
+  const onButton = (event) => event.target instanceof HTMLButtonElement;
+  const movesFocus = (event) => event.key === 'Tab' && document.body.classList.contains('keys');
+
   window.addEventListener('keydown', (event) => {
     if (event.key === 'F11' || (event.key === 'Enter' && event.altKey)) {
       event.preventDefault();
@@ -144,23 +163,28 @@ const pageInput = (() => {
       return;
     }
     if (event.ctrlKey || event.metaKey || event.isComposing) return;
+    if ((onButton(event) && (event.key === 'Enter' || event.key === ' ')) || movesFocus(event)) return;
     if (pageStart.state === 'waiting') {
       if (!modifiers.has(event.key)) startBy(event);
       return;
     }
-    if (!named.has(event.key)) return;
+    const typed = event.target !== typing && [...event.key].length === 1;
+    if (!named.has(event.key) && !typed) return;
     event.preventDefault();
-    if (running()) keys.push('k' + event.key);
+    if (running()) keys.push((typed && !named.has(event.key) ? 't' : 'k') + event.key);
     pageStart.wake();
   });
   typing.addEventListener('input', (event) => { if (!event.isComposing) takeTyped(); });
   typing.addEventListener('compositionend', takeTyped);
   window.addEventListener('pointerdown', (event) => {
     if (pageStart.state === 'waiting' && !played.has(event)) startBy(event);
-    typing.focus();
+    if (!onButton(event)) typing.focus();
   });
   window.addEventListener('contextmenu', (event) => event.preventDefault());
-  typing.addEventListener('blur', () => setTimeout(() => typing.focus(), 0));
+  // Focus left on nothing goes back to the typing field; on a button it stays.
+  typing.addEventListener('blur', () => setTimeout(() => {
+    if (!(document.activeElement instanceof HTMLButtonElement)) typing.focus();
+  }, 0));
   if (touch) typing.inputMode = 'none';
   document.addEventListener('fullscreenchange', () => {
     if (running()) keys.push('c' + (document.fullscreenElement ? 'fullscreen-on' : 'fullscreen-off'));
@@ -196,7 +220,7 @@ const pageInput = (() => {
     // The screen's on-screen keys, one by one, then which the pad highlights
     // (-1 for none) and whether a name is being typed.
     clearKeys() { offered = []; },
-    addKey(label, name) { offered.push({ label, name }); },
+    addKey(label, name, does) { offered.push({ label, name, does }); },
     showKeys(highlight, text) {
       const told = JSON.stringify(offered);
       if (told !== shownKeys) {

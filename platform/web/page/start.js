@@ -1,7 +1,7 @@
 // The page's start and its notices, and quatroPage, all that the program
 // (platform/web/web_backend.cpp) calls: the picture, the wait for the first
 // gesture, the program's sleep, the volume's note and the notices' words.
-/* global pageInput, pageSettings, pageSound */
+/* global pageAccess, pageInput, pageSettings, pageSound */
 /* exported quatroPage, Module */
 const pageStart = (() => {
   let state = 'loading';  // 'waiting' for the start, then 'running'
@@ -66,9 +66,10 @@ const pageScreen = (() => {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
     },
+    // A notice's words, or none while the game shows.
     sayNotice(text) {
-      if (text) canvas.setAttribute('aria-label', text);
-      else canvas.removeAttribute('aria-label');
+      canvas.setAttribute('aria-label', text || 'o ecrã do jogo');
+      pageAccess.showNotice(text);
     },
   };
 })();
@@ -120,6 +121,8 @@ const quatroPage = {
   clearKeys: pageInput.clearKeys,
   addKey: pageInput.addKey,
   showKeys: pageInput.showKeys,
+  describe: pageAccess.describe,
+  showText: pageAccess.showText,
   touchPossible: pageInput.touchPossible,
   awaitStart: pageStart.awaitStart,
   takeStart: pageStart.takeStart,

@@ -1,7 +1,11 @@
 // What a phone meets on the page beyond a game's walk: choosing the menu's
 // line 5 ("SAIR PARA O DOS") on the picture, by a tap and by a click, ends
 // the game at the notice "O jogo terminou.", which waits for a gesture of its
-// own rather than starting again at once.
+// own rather than starting again at once; and opened from a file, the page
+// has what a phone's browser reads (a description, theme colour, the metas
+// of an app added to an iPhone's home screen, a Content-Security-Policy),
+// asks for no file beside it (no manifest, no icon), and its hidden typing
+// field's caret is transparent.
 //
 // node page_phone.mjs --page build-web/quatro.html --chromium /usr/bin/chromium
 import { resolve } from 'node:path';
@@ -44,8 +48,33 @@ async function leaveFromTheMenu(browser, context, choose) {
   return [...problems, ...errors];
 }
 
-await runInBrowser(options.chromium, 'line 5 on the picture ends at the notice, by a tap and by a click', async (browser) => {
+// What is wrong with the page's head and its typing field.
+async function headProblems(browser) {
+  const page = await browser.newPage();
+  const errors = collectErrors(page);
+  await page.goto(url);
+  await page.waitForFunction(() => quatroPage.state === 'waiting');
+  const seen = await page.evaluate(() => ({
+    metas: Object.fromEntries([...document.querySelectorAll('meta[name], meta[http-equiv]')]
+      .map((meta) => [meta.name || meta.httpEquiv, meta.content])),
+    links: [...document.querySelectorAll('link')].map((link) => link.rel),
+    caret: getComputedStyle(document.getElementById('typing')).caretColor,
+  }));
+  await page.close();
   const problems = [];
+  const wanted = { description: /\S/, 'theme-color': /^#/, 'apple-mobile-web-app-capable': /^yes$/,
+                   'apple-mobile-web-app-status-bar-style': /^black-translucent$/,
+                   'Content-Security-Policy': /script-src 'sha256-/ };
+  for (const [name, pattern] of Object.entries(wanted)) {
+    if (!pattern.test(seen.metas[name] ?? '')) problems.push(`the meta ${name} is ${JSON.stringify(seen.metas[name])}`);
+  }
+  if (seen.links.length) problems.push(`from a file, the page links ${seen.links.join(', ')}`);
+  if (seen.caret !== 'rgba(0, 0, 0, 0)') problems.push(`the typing field's caret is ${seen.caret}`);
+  return [...problems, ...errors];
+}
+
+await runInBrowser(options.chromium, 'line 5 on the picture ends at the notice, by a tap and by a click; the head is a phone\'s', async (browser) => {
+  const problems = await headProblems(browser);
   const phone = await browser.newContext({ ...devices['Pixel 7'] });
   problems.push(...(await leaveFromTheMenu(browser, phone, (page, point) => page.touchscreen.tap(point.x, point.y)))
     .map((problem) => `by a tap: ${problem}`));

@@ -78,6 +78,9 @@ export const composed = (dead, character) => ({ dead, character });
 export const phoneText = (words) => ({ phone: words });
 export const tap = (x, y) => ({ tap: [x, y] });
 export const screenKey = (label, key) => ({ label, key });
+// The on-screen key reached with Tab, as a keyboard or a switch reaches it,
+// left focused a moment, and pressed with Enter.
+export const focusedKey = (label, key) => ({ label, key, focus: true });
 export const padButton = (name, types) => ({ pad: name, types });
 
 // The browser's key names and the script's.
@@ -198,12 +201,23 @@ async function typeKeys(page, cdp, keys) {
       const button = page.locator(`#keys button[data-key="${key.key}"]`);
       const label = await button.textContent({ timeout: 5000 });
       if (label !== key.label) throw new Error(`the on-screen key ${key.key} says ${label}, not ${key.label}`);
-      await button.tap();
+      if (key.focus) await pressFocused(page, button);
+      else await button.tap();
     } else {
       await cdp.send('Input.imeSetComposition', { text: key.dead, selectionStart: 1, selectionEnd: 1 });
       await cdp.send('Input.insertText', { text: key.character });
     }
   }
+}
+
+// Tab until `button` has the focus, a few of the page's turns for anything
+// to take it away, then Enter on it.
+async function pressFocused(page, button) {
+  const focused = () => button.evaluate((element) => document.activeElement === element);
+  for (let tabs = 0; tabs < 20 && !(await focused()); ++tabs) await page.keyboard.press('Tab');
+  await page.evaluate(() => new Promise((done) => setTimeout(() => requestAnimationFrame(() => done()), 50)));
+  if (!(await focused())) throw new Error(`the focus does not stay on the on-screen key ${await button.textContent()}`);
+  await page.keyboard.press('Enter');
 }
 
 // A gamepad in the standard mapping that the test presses: each poll of

@@ -78,9 +78,11 @@ try {
   await page.reload();
   await startPage(page, walk);
   failures.push(...await walkScreens(page, walk, shots));
-  // What installing takes, kept too.
+  // What installing takes, kept too, an iPhone's home screen's icon among them.
+  const touchIcon = await page.evaluate(() => document.querySelector('link[rel=apple-touch-icon]')?.getAttribute('href'));
+  if (!touchIcon) failures.push('the page links no apple-touch-icon');
   const kept = ['manifest.webmanifest', ...JSON.parse(readFileSync(join(options.site, 'manifest.webmanifest'))).icons
-    .map((icon) => icon.src)];
+    .map((icon) => icon.src), ...(touchIcon ? [touchIcon] : [])];
   const missing = await page.evaluate(async (names) => {
     const found = await Promise.all(names.map((name) => fetch(name).then((response) => response.ok, () => false)));
     return names.filter((name, i) => !found[i]);

@@ -91,15 +91,16 @@ async function lookAt(page, step, device) {
   return problems;
 }
 
-// Nothing a finger does moves, zooms or selects the page, or opens a menu.
+// Nothing a finger does moves or selects the page, or opens a menu, and a
+// double tap zooms nothing; a pinch may zoom.
 async function lookAtGestures(page) {
   return page.evaluate(() => {
     const problems = [];
     const style = getComputedStyle(document.body);
-    if (style.touchAction !== 'none') problems.push(`touch-action is ${style.touchAction}`);
+    if (style.touchAction !== 'manipulation') problems.push(`touch-action is ${style.touchAction}`);
     if (style.userSelect !== 'none') problems.push(`user-select is ${style.userSelect}`);
     const viewport = document.querySelector('meta[name=viewport]').content;
-    if (!/user-scalable=no/.test(viewport) || !/viewport-fit=cover/.test(viewport)) problems.push(`viewport ${viewport}`);
+    if (/user-scalable|maximum-scale/.test(viewport) || !/viewport-fit=cover/.test(viewport)) problems.push(`viewport ${viewport}`);
     const menu = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
     if (document.getElementById('screen').dispatchEvent(menu)) problems.push('a long press opens the menu');
     if (scrollX !== 0 || scrollY !== 0) problems.push(`the page has scrolled to ${scrollX}, ${scrollY}`);

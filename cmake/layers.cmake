@@ -1,0 +1,67 @@
+# The layers as a test. quatro_check_layers() writes down what each target of
+# the build is made of and links (its folder, its sources, its PUBLIC and
+# PRIVATE links to the project's own targets), and adds the test `layers`,
+# which reads that beside every `#include "..."` of the sources and holds both
+# to the table in CONTRIBUTING.md ("Layers"); see check_layers.cmake.
+
+function(quatro_collect_targets directory variable)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    quatro_collect_targets(${subdirectory} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${variable} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(quatro_check_layers)
+  quatro_collect_targets(${PROJECT_SOURCE_DIR} all)
+  set(built "")
+  foreach(target ${all})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      list(APPEND built ${target})
+    endif()
+  endforeach()
+  set(manifest "set(LAYER_TARGETS ${built})\n")
+  foreach(target ${built})
+    get_target_property(type ${target} TYPE)
+    get_target_property(folder ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+    set(files "")
+    foreach(source ${sources})
+      if(source MATCHES "\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder} NORMALIZE OUTPUT_VARIABLE source)
+      cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${source} NORMALIZE inside)
+      if(inside AND source MATCHES "\\.(cpp|hpp)$")
+        file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${source})
+        list(APPEND files ${source})
+      endif()
+    endforeach()
+    # A static library's PRIVATE links stand in its interface as $<LINK_ONLY:...>.
+    set(public "")
+    set(private "")
+    foreach(link IN LISTS links)
+      if(NOT TARGET ${link} OR NOT link IN_LIST built)
+        continue()
+      endif()
+      if(type STREQUAL "EXECUTABLE" OR NOT link IN_LIST interface)
+        list(APPEND private ${link})
+      else()
+        list(APPEND public ${link})
+      endif()
+    endforeach()
+    string(APPEND manifest "set(LAYER_${target}_TYPE ${type})\n" "set(LAYER_${target}_FOLDER \"${folder}\")\n"
+           "set(LAYER_${target}_SOURCES ${files})\n" "set(LAYER_${target}_PUBLIC ${public})\n"
+           "set(LAYER_${target}_PRIVATE ${private})\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/layers_manifest.cmake "${manifest}")
+  add_test(NAME layers COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}
+                               -DMANIFEST=${PROJECT_BINARY_DIR}/layers_manifest.cmake -P
+                               ${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake)
+endfunction()
