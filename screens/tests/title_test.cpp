@@ -2,8 +2,10 @@
 #include "testing/case_name.hpp"
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,17 @@ protected:
         } catch (const ProgramExit&) {
             return false;
         }
+    }
+
+    // Whether the animation's step at `x` shows, at one of its waits, the
+    // ball and its sparks placed at `points` on the screen as it was.
+    bool stepShows(double x, std::initializer_list<std::pair<double, double>> points) {
+        Display expected = display();
+        for (const auto& [px, py] : points) expected.placeBlock(px, py, session.ballImage);
+        bool seen = false;
+        backend.onWait = [&](Machine& m) { seen = seen || m.display().pixels() == expected.pixels(); };
+        EXPECT_FALSE(animationStep(session, x));
+        return seen;
     }
 
     ScriptedBackend backend;
@@ -113,16 +126,11 @@ TEST_F(TitleTest, BallAndSparksStayInTheirBandAndLeaveTheScreenAsItWas) {
 // start-up sequence (.1213501, .651861, .8688611, .7297624) puts them.
 TEST_F(TitleTest, FirstSparksFollowTheStartUpSequence) {
     drawTitleScreen(session);
-    Display expected = display();
     const double x = 65;
     const double y = 110 + 25 * std::sin(x);
     const double a = 50 * .1213501, b = 30 * .651861, c = 50 * .8688611, d = 30 * .7297624;
-    for (const auto& [px, py] : {std::pair{x, y}, {x - a, y - b}, {x - c, y - d}, {x + a, y + d}})
-        expected.placeBlock(px, py, session.ballImage);
-    bool seen = false;
-    backend.onWait = [&](Machine& m) { seen = seen || m.display().pixels() == expected.pixels(); };
-    ASSERT_FALSE(animationStep(session, x));
-    EXPECT_TRUE(seen) << "the ball and its three sparks at the start-up draws";
+    EXPECT_TRUE(stepShows(x, {{x, y}, {x - a, y - b}, {x - c, y - d}, {x + a, y + d}}))
+        << "the ball and its three sparks at the start-up draws";
 }
 
 // The platform computes the sparks in single precision. At the generator's
@@ -142,13 +150,7 @@ TEST_F(TitleTest, SparksAreComputedInSinglePrecision) {
     const float x = 300.0f;
     const float y = 110.0f + 25.0f * single(std::sin(300.0));
     ASSERT_EQ(x + a, 305.5f);
-    Display expected = display();
-    for (const auto& [px, py] : {std::pair{x, y}, {x - a, y - b}, {x - c, y - d}, {x + a, y + d}})
-        expected.placeBlock(px, py, session.ballImage);
-    bool seen = false;
-    backend.onWait = [&](Machine& m) { seen = seen || m.display().pixels() == expected.pixels(); };
-    ASSERT_FALSE(animationStep(session, x));
-    EXPECT_TRUE(seen) << "the third spark at 306";
+    EXPECT_TRUE(stepShows(x, {{x, y}, {x - a, y - b}, {x - c, y - d}, {x + a, y + d}})) << "the third spark at 306";
 }
 
 TEST_F(TitleTest, KeyDuringTheBannerEndsItAfterOneStepWithoutMusic) {
