@@ -47,6 +47,7 @@ private:
             if (!known->takesValue) return complain("option '--" + std::string(name) + "' doesn't allow an argument");
             return add(*known, std::string(word.substr(equals + 1)));
         }
+        if (known->valueOptional) return add(*known, {});
         take(*known, "option '--" + std::string(name) + "' requires an argument");
     }
 
@@ -97,6 +98,8 @@ std::optional<std::string> Arguments::value(std::string_view name) const {
 Arguments readArguments(const std::vector<std::string>& args, std::span<const OptionSpec> specs) {
     return ArgumentReader(args, specs).read();
 }
+
+std::string_view programVersion() { return QUATRO_VERSION; }
 
 std::string versionText() {
     constexpr std::string_view copyright =

@@ -15,6 +15,8 @@ struct OptionSpec {
     std::string_view name;  // without the dashes
     char letter = 0;        // 0: none
     bool takesValue = false;
+    // The value only after "=": alone, the option has none (--host, --host=PORT).
+    bool valueOptional = false;
 };
 
 // -h/--help and -V/--version, which every command takes.
@@ -36,6 +38,8 @@ struct Arguments {
 
 Arguments readArguments(const std::vector<std::string>& args, std::span<const OptionSpec> specs);
 
+// The program's version: "1.0.0".
+std::string_view programVersion();
 // The version line, then the copyright and licence line.
 std::string versionText();
 

@@ -14,7 +14,12 @@
 #include "platform/signals/stop_signals.hpp"
 #ifdef QUATRO_WINDOW
 #include "pictures/game_icon.hpp"
+#include "platform/network/follower.hpp"
 #include "platform/sdl/window_backend.hpp"
+#endif
+#ifdef QUATRO_NETWORK
+#include "platform/network/link_host.hpp"
+#include "platform/network/link_partner.hpp"
 #endif
 #include "screens/flow.hpp"
 
@@ -41,7 +46,77 @@ int runHeadless(const quatro::ProgramOptions& line, const quatro::Machine::Optio
     return quatro::runHeadless(options, *script.text, quatro::runProgram, std::cout, std::cerr);
 }
 
+#ifdef QUATRO_NETWORK
+// How long a partner waits for the host's answer before it gives up.
+constexpr quatro::ProgramTime hostAnswers = quatro::milliseconds(10000);
+
+// Listens for a partner; the link goes to stderr and the window's title.
+// Nullopt, with the status, when it cannot.
+std::optional<int> hostTheGame(const std::string& where, std::optional<quatro::LinkHost>& host,
+                               quatro::WindowOptions& options) {
+    const std::optional<quatro::LinkAddress> listen = quatro::parseLinkAddress(where);
+    if (!listen) return quatro::usageError(program, "--host needs PORT, ADDRESS:PORT or ADDRESS", std::cerr);
+    quatro::LinkHostOptions link;
+    link.listen = *listen;
+    link.code = quatro::randomLinkCode();
+    link.version = std::string(quatro::programVersion());
+    try {
+        host.emplace(link);
+    } catch (const std::runtime_error& error) {
+        std::cerr << "quatro: " << error.what() << '\n';
+        return 1;
+    }
+    options.host = &*host;
+    options.hostLink = quatro::linkText(*listen, host->port(), link.code);
+    std::cerr << "quatro: waiting for a partner: quatro --join=" << options.hostLink << "\n"
+              << "quatro: or in a browser: " << options.hostLink << '\n';
+    return std::nullopt;
+}
+
+// Connects to the host and takes its game's start. Nullopt, with the status, when it cannot.
+std::optional<int> joinTheGame(const std::string& given, quatro::StreamInbox& inbox,
+                               std::optional<quatro::LinkPartner>& partner, quatro::WindowOptions& options) {
+    const std::optional<quatro::ParsedLink> link = quatro::parseLink(given);
+    if (!link) return quatro::usageError(program, "--join needs a link http://ADDRESS:PORT/#CODE", std::cerr);
+    partner.emplace(*link, std::string(quatro::programVersion()), inbox);
+    const std::optional<double> start = inbox.waitForStart(hostAnswers);
+    if (!start) {
+        const auto ended = inbox.take().ended;
+        std::cerr << "quatro: cannot join the game: " << ended.value_or("the host does not answer") << '\n';
+        return quatro::linkEndedStatus;
+    }
+    options.machine.startTimeOfDay = *start;
+    options.hostStream = &inbox;
+    options.partnerLink = &*partner;
+    return std::nullopt;
+}
+
+// What a window playing over the network holds while it plays.
+struct Links {
+    std::optional<quatro::LinkHost> host;
+    quatro::StreamInbox inbox;
+    std::optional<quatro::LinkPartner> partner;
+};
+#else
+struct Links {};
+#endif
+
 #ifdef QUATRO_WINDOW
+// Plays with a partner over the network, when asked: nullopt, or the status
+// when it cannot begin.
+std::optional<int> linkUp(const quatro::ProgramOptions& line, quatro::WindowOptions& options, Links& links) {
+    if (!line.host && line.join.empty()) return std::nullopt;
+#ifdef QUATRO_NETWORK
+    if (line.host) return hostTheGame(*line.host, links.host, options);
+    return joinTheGame(line.join, links.inbox, links.partner, options);
+#else
+    (void)options;
+    (void)links;
+    std::cerr << "quatro: this build plays without the network (it was built without Boost: libboost-dev)\n";
+    return 2;
+#endif
+}
+
 int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options& machine) {
     quatro::WindowOptions options;
     options.machine = machine;
@@ -55,6 +130,8 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.speakerFilter = line.speakerFilter;
     options.settingsFile = quatro::settingsFile(std::cerr);
     options.check = quatro::checkPictures;
+    Links links;
+    if (const auto status = linkUp(line, options, links)) return *status;
     return quatro::runWindow(options, quatro::runProgram);
 }
 #else

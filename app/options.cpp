@@ -49,9 +49,20 @@ double localTimeOfDay() {
 namespace {
 
 constexpr OptionSpec programOptions[] = {
-    helpOption,         versionOption,       {"headless"},        {"script", 0, true},
-    {"time", 0, true},  {"audio", 0, true},  {"speed", 0, true},  {"fullscreen"},
-    {"scale", 0, true}, {"volume", 0, true}, {"record", 0, true}, {"speaker-filter"},
+    helpOption,
+    versionOption,
+    {"headless"},
+    {"script", 0, true},
+    {"time", 0, true},
+    {"audio", 0, true},
+    {"speed", 0, true},
+    {"fullscreen"},
+    {"scale", 0, true},
+    {"volume", 0, true},
+    {"record", 0, true},
+    {"speaker-filter"},
+    {"host", 0, true, true},
+    {"join", 0, true},
 };
 
 constexpr std::string_view usageHead =
@@ -62,6 +73,9 @@ constexpr std::string_view usageHead =
     "  quatro --headless --script FILE [--time HH:MM:SS] [--audio FILE.wav] [--speed F|max]\n"
     "         [--speaker-filter]\n"
     "      play under a script, without a window or sound device\n"
+    "  quatro --host[=[ADDRESS:]PORT] | --join=LINK  [with the window's options]\n"
+    "      two players on two devices over the network: the host's window waits for\n"
+    "      a partner, who joins with the link it gives\n"
     "  quatro scores --level L [MOVES]\n"
     "      the computer's scores of the seven columns (see quatro scores --help)\n"
     "\n"
@@ -70,6 +84,13 @@ constexpr std::string_view usageHead =
     "      --scale N          start at N times 320x240, N from 1 to 10 (default 3)\n"
     "      --volume PERCENT   the sound's volume, 0 to 100 (default 100)\n"
     "      --record FILE      write the session as a script that replays it headless\n"
+    "      --host[=ADDRESS:PORT]\n"
+    "                         host the game for a partner: the link to join, with a\n"
+    "                         code, goes to stderr and the title; every address and\n"
+    "                         port 4940 by default (127.0.0.1:PORT: this machine only)\n"
+    "      --join=LINK        play as the partner of the host that gave the link\n"
+    "                         http://ADDRESS:PORT/#CODE; ends with status 3 when the\n"
+    "                         link to the host ends\n"
     "Headless:\n"
     "      --headless         no window: the script types the keys\n"
     "      --script FILE      the script to play\n"
@@ -154,12 +175,26 @@ ProgramOptions readProgramOptions(const Arguments& arguments) {
     if (const auto scale = given("scale")) line.scale = parseWholeNumber(*scale, "--scale", 1, 10);
     if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
     if (const auto record = given("record")) line.recordFile = parseFileName(*record, "--record");
+    line.host = given("host");
+    if (const auto join = given("join")) {
+        if (join->empty()) throw UsageError("--join needs the host's link");
+        line.join = *join;
+    }
     const bool headlessOptions = arguments.has("script") || arguments.has("time") || arguments.has("audio");
-    const bool windowOptions =
-        arguments.has("fullscreen") || arguments.has("scale") || arguments.has("volume") || arguments.has("record");
+    const bool windowOptions = arguments.has("fullscreen") || arguments.has("scale") || arguments.has("volume") ||
+                               arguments.has("record") || arguments.has("host") || arguments.has("join");
     if (!line.headless && headlessOptions) throw UsageError("--script, --time and --audio go with --headless");
     if (line.headless && windowOptions) {
-        throw UsageError("--fullscreen, --scale, --volume and --record go with the window, not --headless");
+        throw UsageError(
+            "--fullscreen, --scale, --volume, --record, --host and --join go with the window, not --headless");
+    }
+    if (line.host && !line.join.empty()) throw UsageError("--host and --join go one to a program");
+    // The partner's copy of the game must run as the host's does; the host's recording is the game's.
+    if ((line.host || !line.join.empty()) && (line.speed.factor != 1 || !line.speed.paced)) {
+        throw UsageError("--host and --join play at the game's own speed: leave out --speed");
+    }
+    if (!line.join.empty() && !line.recordFile.empty()) {
+        throw UsageError("--record goes with the host: the partner's game is the host's");
     }
     if (line.headless && line.script.empty()) throw UsageError("--headless needs --script FILE");
     // The replay runs at the game's own speed; pacing alone changes nothing in it.

@@ -44,7 +44,9 @@ struct ProgramOptions {
     std::optional<int> scale;  // the window's own when not given
     std::optional<int> volume;
     std::filesystem::path recordFile;
-    bool speakerFilter = false;  // the sound as from a small speaker in its case
+    bool speakerFilter = false;       // the sound as from a small speaker in its case
+    std::optional<std::string> host;  // --host, with where to listen ("" for the default)
+    std::string join;                 // --join's link; empty: none
 };
 
 // What the command line takes, besides the scores command.

@@ -115,9 +115,16 @@ dependency_step(sdl2 WORKING_DIRECTORY ${dependencies}/build-sdl2 COMMANDS
 dependency_step(googletest WORKING_DIRECTORY ${dependencies}/build-googletest COMMANDS
   ${cross} /usr/src/googletest && ${build_and_install})
 
+# Boost, header-only (Beast and Asio for the network's link), from Debian's
+# libboost-dev: its folder alone among the prefix's headers, never the rest of /usr/include.
+file(MAKE_DIRECTORY ${prefix}/include)
+if(NOT EXISTS ${prefix}/include/boost)
+  file(CREATE_LINK /usr/include/boost ${prefix}/include/boost SYMBOLIC)
+endif()
 # The licences of what the program links, as each source package states them.
 set(licences ${QUATRO_WINDOWS_PREFIX}/licences)
 file(MAKE_DIRECTORY ${licences})
+configure_file(/usr/share/doc/libboost1.74-dev/copyright ${licences}/boost-1.74.txt COPYONLY)
 foreach(package zlib libpng1.6 libsdl2)
   file(STRINGS ${sources}/${package}.version version)
   string(REGEX REPLACE "^[0-9]+:" "" version "${version}")  # no epoch: a colon is no file name's

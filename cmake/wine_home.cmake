@@ -5,6 +5,7 @@
 # build and its tests write none of it: they keep their prefixes in the build
 # folder and turn the menu builder off (cmake/wine-run).
 function(quatro_wine_home variable)
+  cmake_policy(SET CMP0009 NEW)  # a link to a folder is listed, not followed
   set(data $ENV{XDG_DATA_HOME})
   if(NOT IS_ABSOLUTE "${data}")
     set(data $ENV{HOME}/.local/share)
@@ -13,8 +14,12 @@ function(quatro_wine_home variable)
   if(NOT IS_ABSOLUTE "${config}")
     set(config $ENV{HOME}/.config)
   endif()
+  # The default prefix by its presence alone: its drive Z: is a link to the root.
   set(lines)
-  foreach(place $ENV{HOME}/.wine ${data}/applications ${data}/mime ${data}/icons ${data}/desktop-directories
+  if(EXISTS $ENV{HOME}/.wine)
+    list(APPEND lines "$ENV{HOME}/.wine/")
+  endif()
+  foreach(place ${data}/applications ${data}/mime ${data}/icons ${data}/desktop-directories
                 ${config}/menus)
     if(EXISTS ${place})
       file(GLOB_RECURSE entries LIST_DIRECTORIES true ${place}/*)

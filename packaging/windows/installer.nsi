@@ -1,12 +1,23 @@
 ; The Windows installer of Quatro, built by makensis on the build machine:
-;   makensis -DVERSION=1.0.0 -DFILES=DIR -DICON=quatro.ico -DOUTFILE=setup.exe installer.nsi
-; FILES holds what the zip holds. It installs for the current user or, run
-; by an administrator, for all users (/CurrentUser or /AllUsers with /S),
-; adds a Start-menu entry with the game's icon, and lists its uninstaller
-; among the installed apps. /D=FOLDER installs elsewhere.
+;   makensis -DVERSION=1.0.0 -DFILES=DIR -DINSTALLED=installed_files.nsh -DICON=quatro.ico
+;            -DHOMEPAGE=URL -DOUTFILE=setup.exe installer.nsi
+; FILES holds what the zip holds; INSTALLED lists it for the uninstaller. It
+; installs for the current user or, run by an administrator, for all users
+; (/CurrentUser or /AllUsers with /S), adds a Start-menu entry with the
+; game's icon, and lists its uninstaller among the installed apps.
+; /D=FOLDER installs elsewhere.
+; A copy already installed, for either, is upgraded: its own uninstaller
+; removes what it installed (its files, its entry, its shortcut) and the new
+; one goes into its folder, unless /D names another or the other mode is
+; chosen: one copy, one entry. A newer copy is not replaced unless the player says so (with /S:
+; never, status 2).
 ; A 64-bit installer for a 64-bit program (and one Wine runs without its 32-bit part).
 Target amd64-unicode
 SetCompressor /SOLID lzma
+; Sharp on a screen of any scale, as the game is.
+ManifestDPIAware true
+ManifestDPIAwareness "PerMonitorV2,System"
+ManifestSupportedOS all
 
 !define NAME "Quatro"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quatro"
@@ -16,8 +27,16 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
 !define MULTIUSER_INSTALLMODE_INSTDIR "${NAME}"
 !define MULTIUSER_USE_PROGRAMFILES64
+; A copy installed in a mode keeps its folder, and is the mode offered first.
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
 !include MultiUser.nsh
 !include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include WordFunc.nsh
 
 Name "${NAME} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -27,7 +46,8 @@ OutFile "${OUTFILE}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\quatro.exe"
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION RunFromPictures
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -35,7 +55,9 @@ OutFile "${OUTFILE}"
 !insertmacro MUI_LANGUAGE "English"
 
 VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
 VIAddVersionKey /LANG=${LANG_PORTUGUESE} "ProductName" "${NAME}"
+VIAddVersionKey /LANG=${LANG_PORTUGUESE} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_PORTUGUESE} "FileDescription" "${NAME} - instalação"
 VIAddVersionKey /LANG=${LANG_PORTUGUESE} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_PORTUGUESE} "CompanyName" "Equipa Quatro"
@@ -47,13 +69,58 @@ Function .onInit
   !insertmacro MULTIUSER_INIT
   StrCmp $0 "" +2
   StrCpy $INSTDIR $0
+  ; A newer copy, for either mode, is replaced only if the player says so.
+  ${ForEach} $0 0 1 + 1
+    ${If} $0 == 0
+      ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+    ${Else}
+      ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "DisplayVersion"
+    ${EndIf}
+    ${VersionCompare} $1 "${VERSION}" $2
+    ${If} $1 != ""
+    ${AndIf} $2 == 1
+      MessageBox MB_YESNO|MB_ICONQUESTION "Está instalada uma versão mais recente do ${NAME} ($1). Instalar a ${VERSION} em seu lugar?" /SD IDNO IDYES replace
+      SetErrorLevel 2
+      Quit
+      replace:
+    ${EndIf}
+  ${Next}
 FunctionEnd
+
+; The copy KEY (HKLM or HKCU) lists, removed by its own uninstaller, run in
+; place and waited for (_?=), and then the uninstaller itself.
+!macro REMOVE_INSTALLED KEY
+  ReadRegStr $0 ${KEY} "${UNINSTALL_KEY}" "QuietUninstallString"
+  ReadRegStr $1 ${KEY} "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} $1 != ""
+    DetailPrint "A remover a cópia instalada em $1"
+    ExecWait '$0 _?=$1' $2
+    Delete "$1\uninstall.exe"
+    RMDir "$1"
+  ${EndIf}
+  DeleteRegKey ${KEY} "${UNINSTALL_KEY}"
+!macroend
 
 Function un.onInit
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
+; The Finish page's "Run": the game started where a shortcut starts it, in
+; the player's own Pictures, so that F12 saves there (the installer may run
+; as an administrator, for whom the program's folder can be written).
+Function RunFromPictures
+  SetShellVarContext current
+  SetOutPath "$PICTURES"
+  Exec '"$INSTDIR\quatro.exe"'
+  ${If} $MultiUser.InstallMode == "AllUsers"
+    SetShellVarContext all
+  ${EndIf}
+FunctionEnd
+
 Section
+  !insertmacro REMOVE_INSTALLED HKLM
+  !insertmacro REMOVE_INSTALLED HKCU
   SetOutPath "$INSTDIR"
   File /r "${FILES}\*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -63,24 +130,22 @@ Section
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quatro.exe,0"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "Equipa Quatro"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "HelpLink" "${HOMEPAGE}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode'
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /$MultiUser.InstallMode /S'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+  ; In KiB, as the list of installed apps shows it.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"
   Delete "$SMPROGRAMS\${NAME}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
-  ; What the installer put there, by name: nothing the player saved beside it.
-  Delete "$INSTDIR\quatro.exe"
-  Delete "$INSTDIR\ECRAN1"
-  Delete "$INSTDIR\ECRAN2"
-  Delete "$INSTDIR\LICENSE.txt"
-  Delete "$INSTDIR\COMO-JOGAR.txt"
-  Delete "$INSTDIR\HOW-TO-PLAY.txt"
-  RMDir /r "$INSTDIR\licences"
+  !include "${INSTALLED}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 SectionEnd

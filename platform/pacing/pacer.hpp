@@ -87,6 +87,8 @@ public:
     void arrive(Screenshot) { arrivals_.emplace_back(Screenshot{}); }
     void arrive(TouchInput input) { arrivals_.emplace_back(std::move(input)); }
     const ClockAnchor& clock() const { return anchor_; }
+    // The latest program time a wait has returned: every key handed over so far reached the game by then.
+    ProgramTime reached() const { return lastReached_; }
     void observe(Observer* observer) { observer_ = observer; }
 
 private:

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/capture/png_file.hpp"
+#include "platform/codepage/codepage.hpp"
 #include "platform/host/host.hpp"
 #include "platform/host/quiet_standard_error.hpp"
 #include "platform/sdl/compose_cache.hpp"
@@ -69,7 +70,86 @@ WindowBackend::WindowBackend(const WindowOptions& options)
                     if (settingsFile_) settingsFile_->write(kept, changed);
                 }),
       volume_(settings_.run().volume, settings_.run().muted),
-      pacer_(*this, options.paced) {}
+      host_(options.host),
+      hostLink_(options.hostLink),
+      partnerLink_(options.partnerLink),
+      pacer_(*this, options.paced) {
+    if (options.hostStream != nullptr) {
+        options.hostStream->setWake(wakeTheWindow);
+        follower_.emplace(static_cast<PacedHost&>(*this), *options.hostStream);
+    }
+    if (host_ != nullptr) {
+        host_->setWake(wakeTheWindow);
+        linkTitle_ = hostLink_;
+        setTitle({});
+    }
+}
+
+void WindowBackend::keepPace(Machine& machine, ProgramTime now) {
+    if (follower_) return follower_->keepPace(machine, now);
+    pacer_.keepPace(machine, now);
+}
+
+ProgramTime WindowBackend::waitForKey(Machine& machine, ProgramTime now) {
+    return follower_ ? follower_->waitForKey(machine, now) : pacer_.waitForKey(machine, now);
+}
+
+ProgramTime WindowBackend::waitIdle(Machine& machine, ProgramTime now) {
+    return follower_ ? follower_->waitIdle(machine, now) : pacer_.waitIdle(machine, now);
+}
+
+void WindowBackend::arrive(Arrival arrival) {
+    if (std::holds_alternative<Screenshot>(arrival)) {
+        if (follower_) return follower_->screenshot();
+        return pacer_.arrive(Screenshot{});
+    }
+    if (partnerLink_ != nullptr) {
+        if (auto* key = std::get_if<std::string>(&arrival)) return partnerLink_->send(std::move(*key));
+        return partnerLink_->send(std::get<TouchInput>(std::move(arrival)));
+    }
+    if (auto* key = std::get_if<std::string>(&arrival)) return pacer_.arrive(std::move(*key));
+    pacer_.arrive(std::get<TouchInput>(std::move(arrival)));
+}
+
+void WindowBackend::keepLinkUp() {
+    if (host_ == nullptr) return;
+    for (PartnerInput& input : host_->takeInputs()) {
+        if (auto* key = std::get_if<std::string>(&input)) {
+            pacer_.arrive(std::move(*key));
+        } else {
+            pacer_.arrive(std::get<TouchInput>(std::move(input)));
+        }
+    }
+    host_->progress(pacer_.reached());
+    const std::vector<std::string> news = host_->takeNews();
+    for (const std::string& line : news) std::cerr << "quatro: " << line << '\n';
+    if (news.empty()) return;
+    linkTitle_ = host_->joined()                      ? hostLink_ + " (parceiro ligado)"
+                 : news.back().starts_with("refused") ? linkTitle_
+                                                      : hostLink_ + " (o parceiro saiu)";
+    if (titleNoteUntil_ == 0) setTitle({});
+}
+
+void WindowBackend::setTitle(const std::string& note) { video_.setTitle(note.empty() ? linkTitle_ : note); }
+
+int WindowBackend::linkEnded(const Display& display, const std::string& why) {
+    std::cerr << "quatro: the link to the host ended: " << why << '\n';
+    linkTitle_ = "A liga\u00e7\u00e3o terminou";
+    setTitle({});
+    Display shown = display;
+    const std::string notice = utf8ToCp860(" A liga\u00e7\u00e3o terminou ");
+    shown.locateCursor(25, 1 + (shown.textColumns() - static_cast<int>(notice.size())) / 2);
+    shown.printText(notice, false);
+    video_.markStale();
+    video_.presentIfChanged(shown);
+    SDL_Event event;
+    while (SDL_WaitEvent(&event) != 0) {
+        if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN) break;
+        if (event.type == SDL_WINDOWEVENT) video_.markStale();
+        video_.presentIfChanged(shown);
+    }
+    return linkEndedStatus;
+}
 
 void WindowBackend::record(Recording recording) { recording_.emplace(std::move(recording)); }
 
@@ -85,8 +165,9 @@ void WindowBackend::pump() {
     while (SDL_PollEvent(&event)) handle(event);
     if (audio_ != nullptr) audio_->keepUp();
     keepSize(false);
+    keepLinkUp();
     if (titleNoteUntil_ != 0 && now() >= titleNoteUntil_) {
-        video_.setTitle({});
+        setTitle({});
         titleNoteUntil_ = 0;
     }
 }
@@ -158,7 +239,7 @@ void WindowBackend::handleClick(const SDL_MouseButtonEvent& click) {
 void WindowBackend::handleText(const SDL_TextInputEvent& text) {
     // X11 gives Ctrl+Minus its "-" (and Ctrl+Plus its "+" or "=").
     if (std::exchange(volumeKeyPressed_, false) && isVolumeKeyText(text.text)) return;
-    for (std::string& key : keysForText(text)) pacer_.arrive(std::move(key));
+    for (std::string& key : keysForText(text)) arrive(std::move(key));
 }
 
 void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
@@ -166,7 +247,7 @@ void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
     volumeKeyPressed_ = command == WindowCommand::volumeDown || command == WindowCommand::volumeUp;
     if (command == WindowCommand::none) {
         std::string key = keyForKeyPress(press.keysym.sym);
-        if (!key.empty()) pacer_.arrive(std::move(key));
+        if (!key.empty()) arrive(std::move(key));
         return;
     }
     if (press.repeat && !volumeKeyPressed_) return;  // a held key commands once, but the volume's steps on
@@ -175,7 +256,7 @@ void WindowBackend::handleKeyPress(const SDL_KeyboardEvent& press) {
             video_.toggleFullscreen();
             settings_.change([&](Settings& s) { s.fullscreen = video_.fullscreen(); });
             break;
-        case WindowCommand::screenshot: pacer_.arrive(Screenshot{}); break;
+        case WindowCommand::screenshot: arrive(Screenshot{}); break;
         case WindowCommand::toggleMute:
             pressSoundKey(SoundKey::mute);
             std::cerr << (settings_.run().muted ? "quatro: sound off (Ctrl+M turns it on)\n" : "quatro: sound on\n");
@@ -197,7 +278,7 @@ void WindowBackend::tapAt(double x, double y) {
     } else {
         return;
     }
-    pacer_.arrive(std::move(tap));
+    arrive(std::move(tap));
 }
 
 void WindowBackend::handleController(const SDL_Event& event) {
@@ -208,7 +289,7 @@ void WindowBackend::handleController(const SDL_Event& event) {
         TouchInput press;
         press.kind = TouchInput::Kind::pad;
         press.button = *button;
-        pacer_.arrive(std::move(press));
+        arrive(std::move(press));
     }
 }
 
@@ -219,12 +300,13 @@ void WindowBackend::pressSoundKey(SoundKey key) {
 }
 
 void WindowBackend::showTitleNote(const std::string& note) {
-    video_.setTitle(note);
+    setTitle(note);
     titleNoteUntil_ = now() + titleNoteShown;
 }
 
 void WindowBackend::handedOver(ProgramTime at, const std::vector<std::string>& keys) {
     if (recording_) recording_->keys(at, keys);
+    if (host_ != nullptr) host_->keys(at, keys);
 }
 
 std::filesystem::path writeScreenshot(const Display& display, const std::filesystem::path& folder,
@@ -344,6 +426,7 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         // What can stop the game before it starts, before the recording is begun.
         if (options.check) options.check(*machine);
         if (recordTo) backend->record(Recording(std::move(*recordTo), options.machine.startTimeOfDay));
+        if (options.host != nullptr) options.host->start(options.machine.startTimeOfDay);
     } catch (const std::runtime_error& error) {
         std::cerr << "quatro: " << error.what() << '\n';
         return 1;
@@ -355,6 +438,8 @@ int runWindow(const WindowOptions& options, const std::function<void(Machine&)>&
         game(*machine);
     } catch (const ProgramExit& exit) {
         status = exit.status;
+    } catch (const LinkEnded& ended) {
+        status = backend->linkEnded(machine->display(), ended.what());
     } catch (const std::runtime_error& error) {
         // A picture that cannot be read.
         std::cerr << "quatro: " << error.what() << '\n';

@@ -9,6 +9,8 @@
 
 #include "platform/machine/backend.hpp"
 #include "platform/machine/machine.hpp"
+#include "platform/network/follower.hpp"
+#include "platform/network/link.hpp"
 #include "platform/pacing/pacer.hpp"
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/controllers.hpp"
@@ -36,7 +38,17 @@ struct WindowOptions {
     // What can stop the game before it starts (its pictures): run on the
     // machine before the recording is begun. Throws std::runtime_error.
     std::function<void(Machine&)> check;
+    // Two players over the network: the window hosts the game for a partner
+    // (its title gives the link), or it is the partner, following the host's
+    // stream with its own pictures and sound and sending its keys to the host.
+    HostLink* host = nullptr;
+    std::string hostLink;
+    StreamInbox* hostStream = nullptr;
+    PartnerLink* partnerLink = nullptr;
 };
+
+// The partner's status when the link to the host has ended.
+constexpr int linkEndedStatus = 3;
 
 // F12's screenshot (see writeNumberedScreenshot): into `folder` (empty: the
 // current one), else into the folder `fallback` gives, made if need be (the
@@ -55,10 +67,10 @@ public:
     // Records the session from here on.
     void record(Recording recording);
 
-    void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
-    ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
-    ProgramTime waitIdle(Machine& machine, ProgramTime now) override { return pacer_.waitIdle(machine, now); }
-    const ClockAnchor& clock() const { return pacer_.clock(); }
+    void keepPace(Machine& machine, ProgramTime now) override;
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override;
+    ProgramTime waitIdle(Machine& machine, ProgramTime now) override;
+    const ClockAnchor& clock() const { return follower_ ? follower_->clock() : pacer_.clock(); }
     // The device the speaker plays on, kept resting while it has nothing to
     // play, and started once the first picture is shown.
     void playOn(AudioOutput& audio) { audio_ = &audio; }
@@ -66,6 +78,9 @@ public:
     const SettingsKeeper& settings() const { return settings_; }
     // The session ends at `now`: the recording's last wait.
     void end(ProgramTime now);
+    // The partner's link has ended: the last picture stays, with the notice,
+    // until the window is closed or a key pressed. Returns linkEndedStatus.
+    int linkEnded(const Display& display, const std::string& why);
 
 private:
     // The host's hooks.
@@ -91,6 +106,12 @@ private:
     // A finger or a click at fractions (x, y) of the window.
     void tapAt(double x, double y);
     void handleController(const SDL_Event& event);
+    // What has come from the person: to the host, when this is the partner.
+    void arrive(Arrival arrival);
+    // The host's: what the partner sent, the stream's progress, and news of the link.
+    void keepLinkUp();
+    // The title: the note, or else the link's.
+    void setTitle(const std::string& note);
 
     // What the first picture does not wait for: the icon, the controllers, the sound.
     void startTheRest();
@@ -111,7 +132,12 @@ private:
     Volume volume_;
     AudioOutput* audio_ = nullptr;
     std::optional<Recording> recording_;
+    HostLink* host_;
+    std::string hostLink_;
+    std::string linkTitle_;
+    PartnerLink* partnerLink_;
     Pacer pacer_;
+    std::optional<Follower> follower_;
 };
 
 // Makes the backend once SDL has started; tests make one that drives the window.

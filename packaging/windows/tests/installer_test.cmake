@@ -36,7 +36,7 @@ execute_process(COMMAND ${WINE} ${SETUP} /S /${MODE} /D=${windows_folder} RESULT
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the installer ended with status ${status}")
 endif()
-foreach(file quatro.exe ECRAN1 ECRAN2 LICENSE.txt COMO-JOGAR.txt HOW-TO-PLAY.txt uninstall.exe)
+foreach(file quatro.exe quatro-console.exe ECRAN1 ECRAN2 LICENSE.txt COMO-JOGAR.txt HOW-TO-PLAY.txt uninstall.exe)
   if(NOT EXISTS ${FOLDER}/${file})
     message(FATAL_ERROR "the installer left no ${file} in ${FOLDER}")
   endif()

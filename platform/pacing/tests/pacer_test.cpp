@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock/pace.hpp"
+#include "testing/waits_backend.hpp"
 
 namespace quatro {
 namespace {
@@ -80,17 +81,7 @@ private:
     std::uint64_t shownChange_ = 0;
 };
 
-// The machine's waits go to the pacer, as in a window.
-class PacedBackend : public Backend {
-public:
-    explicit PacedBackend(Pacer& pacer) : pacer_(pacer) {}
-    void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
-    ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
-    ProgramTime waitIdle(Machine& machine, ProgramTime now) override { return pacer_.waitIdle(machine, now); }
-
-private:
-    Pacer& pacer_;
-};
+using PacedBackend = test_support::WaitsBackend<Pacer>;
 
 struct Paced : ::testing::Test {
     Paced() { host.pacer = &pacer; }

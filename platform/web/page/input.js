@@ -30,11 +30,12 @@ const pageInput = (() => {
   // the start again does not also start it.
   const played = new WeakSet();
 
-  // A key or a tap that starts the page.
+  // A key or a tap that starts the page, or will once the program is there.
   function startBy(event) {
     event.preventDefault();
     if (!polling && !padRemembered) stopListeningForPads();
-    pageStart.start();
+    if (pageStart.state === 'loading') pageStart.startEarly();
+    else pageStart.start();
   }
 
   function toggleFullScreen() {
@@ -164,7 +165,7 @@ const pageInput = (() => {
     }
     if (event.ctrlKey || event.metaKey || event.isComposing) return;
     if ((onButton(event) && (event.key === 'Enter' || event.key === ' ')) || movesFocus(event)) return;
-    if (pageStart.state === 'waiting') {
+    if (pageStart.state !== 'running') {
       if (!modifiers.has(event.key)) startBy(event);
       return;
     }
@@ -177,7 +178,7 @@ const pageInput = (() => {
   typing.addEventListener('input', (event) => { if (!event.isComposing) takeTyped(); });
   typing.addEventListener('compositionend', takeTyped);
   window.addEventListener('pointerdown', (event) => {
-    if (pageStart.state === 'waiting' && !played.has(event)) startBy(event);
+    if (pageStart.state !== 'running' && !played.has(event)) startBy(event);
     if (!onButton(event)) typing.focus();
   });
   window.addEventListener('contextmenu', (event) => event.preventDefault());

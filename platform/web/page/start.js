@@ -6,6 +6,7 @@
 const pageStart = (() => {
   let state = 'loading';  // 'waiting' for the start, then 'running'
   let started = false;
+  let early = false;  // a key or a tap came while the program was on its way
   let fullScreenWanted = false;  // at the start, as the settings keep it
   let wakeProgram = null;  // ends the program's sleep early
 
@@ -14,22 +15,27 @@ const pageStart = (() => {
     if (wakeProgram) wakeProgram();
   }
 
+  // The first key, click, tap or pad button.
+  function start() {
+    pageSound.allow();
+    if (fullScreenWanted && !document.fullscreenElement) pageInput.toggleFullScreen();
+    pageInput.forget();
+    state = 'running';
+    started = true;
+    wake();
+  }
+
   return {
     get state() { return state; },
     wake,
-    // The first key, click, tap or pad button.
-    start() {
-      pageSound.allow();
-      if (fullScreenWanted && !document.fullscreenElement) pageInput.toggleFullScreen();
-      pageInput.forget();
-      state = 'running';
-      started = true;
-      wake();
-    },
+    start,
     awaitStart(fullScreen) {
       fullScreenWanted = fullScreen;
       state = 'waiting';
+      if (early) start();
+      early = false;
     },
+    startEarly() { early = true; },
     takeStart() {
       const was = started;
       started = false;
@@ -50,13 +56,17 @@ const pageStart = (() => {
   };
 })();
 
-// The picture, drawn as the program gives it.
+// The picture, drawn as the program gives it; until then, the start screen's words.
 const pageScreen = (() => {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
+  const loading = document.getElementById('loading');
+  const touchWords = loading.querySelector('[data-touch]');
+  if (pageInput.touchPossible()) touchWords.textContent = touchWords.dataset.touch;
   let image = null;
   return {
     showScreen(rgba, width, height) {
+      loading.remove();
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;

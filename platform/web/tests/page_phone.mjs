@@ -5,7 +5,9 @@
 // has what a phone's browser reads (a description, theme colour, the metas
 // of an app added to an iPhone's home screen, a Content-Security-Policy),
 // asks for no file beside it (no manifest, no icon), and its hidden typing
-// field's caret is transparent.
+// field's caret is transparent; before the program arrives the page shows
+// the start screen's words, and a key pressed then starts the game once the
+// program is there.
 //
 // node page_phone.mjs --page build-web/quatro.html --chromium /usr/bin/chromium
 import { resolve } from 'node:path';
@@ -59,6 +61,7 @@ async function headProblems(browser) {
       .map((meta) => [meta.name || meta.httpEquiv, meta.content])),
     links: [...document.querySelectorAll('link')].map((link) => link.rel),
     caret: getComputedStyle(document.getElementById('typing')).caretColor,
+    notice: document.getElementById('screen').getAttribute('aria-label'),
   }));
   await page.close();
   const problems = [];
@@ -70,11 +73,37 @@ async function headProblems(browser) {
   }
   if (seen.links.length) problems.push(`from a file, the page links ${seen.links.join(', ')}`);
   if (seen.caret !== 'rgba(0, 0, 0, 0)') problems.push(`the typing field's caret is ${seen.caret}`);
+  return { problems: [...problems, ...errors], notice: seen.notice };
+}
+
+// The words shown while the program is on its way (held back 2 s here),
+// which must be its start screen's `notice`, and a key pressed meanwhile.
+async function loadingProblems(browser, notice) {
+  const page = await browser.newPage();
+  const errors = collectErrors(page);
+  await page.addInitScript(() => {
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = (...args) => new Promise((done) => setTimeout(done, 2000)).then(() => instantiate(...args));
+    document.addEventListener('DOMContentLoaded', () => {
+      window.wordsBefore = document.getElementById('loading')?.innerText.replace(/\s+/g, ' ').trim();
+    });
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => window.wordsBefore !== undefined);
+  await page.keyboard.press('Enter');
+  const started = await page.waitForFunction(() => quatroPage.state === 'running', null, { timeout: 10000 })
+    .then(() => true, () => false);
+  const before = await page.evaluate(() => window.wordsBefore);
+  await page.close();
+  const problems = [];
+  if (!started) problems.push('a key pressed before the program came does not start it');
+  if (before !== notice) problems.push(`before the program, the page says ${JSON.stringify(before)}, not ${JSON.stringify(notice)}`);
   return [...problems, ...errors];
 }
 
 await runInBrowser(options.chromium, 'line 5 on the picture ends at the notice, by a tap and by a click; the head is a phone\'s', async (browser) => {
-  const problems = await headProblems(browser);
+  const head = await headProblems(browser);
+  const problems = [...head.problems, ...await loadingProblems(browser, head.notice)];
   const phone = await browser.newContext({ ...devices['Pixel 7'] });
   problems.push(...(await leaveFromTheMenu(browser, phone, (page, point) => page.touchscreen.tap(point.x, point.y)))
     .map((problem) => `by a tap: ${problem}`));

@@ -3,7 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
-import { inflateSync } from 'node:zlib';
+import { gzipSync, inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 // Debian's Chromium, headless, with nothing that reaches for the network.
@@ -290,7 +290,9 @@ function firstDifference(canvas, shot) {
 // nothing else. The folder it serves can change, as a host's does when a new
 // build is put there; and where `host.cut(request)` says so, a file comes
 // cut short in transit, its first half only, as if whole: the connection
-// closes where a response without a length ends.
+// closes where a response without a length ends. With `host.gzip`, every
+// file is sent compressed, as static hosts send them, and `host.sent`
+// counts the bytes of the files sent.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
                 '.png': 'image/png' };
 export function serveSite(host) {
@@ -308,6 +310,12 @@ export function serveSite(host) {
     if (host.cut && host.cut(request)) {
       const head = `HTTP/1.1 200 OK\r\nContent-Type: ${types[extname(file)]}\r\nConnection: close\r\n\r\n`;
       request.socket.end(Buffer.concat([Buffer.from(head), body.subarray(0, body.length >> 1)]));
+      return;
+    }
+    if (host.gzip) {
+      const compressed = gzipSync(body, { level: 9 });
+      host.sent = (host.sent ?? 0) + compressed.length;
+      response.writeHead(200, { 'Content-Type': types[extname(file)], 'Content-Encoding': 'gzip' }).end(compressed);
       return;
     }
     response.writeHead(200, { 'Content-Type': types[extname(file)] }).end(body);
