@@ -4,6 +4,9 @@
 # (a folder) and the parts it may use, every one of them in a row below it.
 # Fails, with a line for each breach, when
 # - a row may use a part that is not below it;
+# - a file of a part other than platform/host/ includes one of the system's
+#   own headers (<unistd.h>, <windows.h>, ...) or asks which system it is
+#   built for (_WIN32, __linux__, __APPLE__, ...);
 # - a file of a part includes a file of a part its row does not name, or of a
 #   test (tests, benchmarks, fuzz targets and testing/ may use any part; no
 #   part uses them);
@@ -77,7 +80,13 @@ function(includes_of file variable)
   set(${variable} ${lines} PARENT_SCOPE)
 endfunction()
 
-# Every file of every part, tests aside: what it includes.
+# The system's own headers (POSIX's and Windows'), and the names that say
+# which system a build is for: only the host's files use them.
+set(systemHeader "^[ \t]*#[ \t]*include[ \t]*<(unistd|fcntl|poll|io|windows|shlobj|signal|dirent|pthread|termios|dlfcn|(sys|netinet|arpa)/[a-z_]+)\\.h>")
+set(systemName "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif).*(_WIN32|__linux__|__APPLE__|__MACH__|__unix__|__FreeBSD__|__OpenBSD__|__NetBSD__)")
+
+# Every file of every part, tests aside: what it includes, and whether it
+# names the system.
 set(files "")
 foreach(part IN LISTS parts)
   file(GLOB_RECURSE found RELATIVE ${SOURCE} ${SOURCE}/${part}/*.cpp ${SOURCE}/${part}/*.hpp)
@@ -88,6 +97,13 @@ foreach(file IN LISTS files)
   part_of(${file} part)
   if(part STREQUAL "test")
     continue()
+  endif()
+  if(NOT part STREQUAL "platform/host")
+    file(STRINGS ${SOURCE}/${file} system REGEX "${systemHeader}|${systemName}")
+    foreach(line IN LISTS system)
+      string(STRIP "${line}" line)
+      breach("${file} names the system underneath (${line}): only platform/host/ does")
+    endforeach()
   endif()
   includes_of(${file} included)
   foreach(include IN LISTS included)

@@ -1,7 +1,7 @@
 ; The Windows installer of Quatro, built by makensis on the build machine:
 ;   makensis -DVERSION=1.0.0 -DFILES=DIR -DINSTALLED=installed_files.nsh -DICON=quatro.ico
 ;            -DHOMEPAGE=URL -DOUTFILE=setup.exe installer.nsi
-; FILES holds what the zip holds; INSTALLED lists it for the uninstaller. It
+; FILES holds what the zip holds; INSTALLED lists it, to install and to remove. It
 ; installs for the current user or, run by an administrator, for all users
 ; (/CurrentUser or /AllUsers with /S), adds a Start-menu entry with the
 ; game's icon, and lists its uninstaller among the installed apps.
@@ -37,6 +37,8 @@ ManifestSupportedOS all
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include WordFunc.nsh
+
+!include "${INSTALLED}"
 
 Name "${NAME} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -121,8 +123,7 @@ FunctionEnd
 Section
   !insertmacro REMOVE_INSTALLED HKLM
   !insertmacro REMOVE_INSTALLED HKCU
-  SetOutPath "$INSTDIR"
-  File /r "${FILES}\*"
+  !insertmacro INSTALL_FILES
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\quatro.exe" "" "$INSTDIR\quatro.exe" 0
   ; SHCTX: HKCU for the current user, HKLM for all users.
@@ -145,7 +146,7 @@ SectionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${NAME}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
-  !include "${INSTALLED}"
+  !insertmacro REMOVE_FILES
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 SectionEnd

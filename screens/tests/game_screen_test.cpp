@@ -269,6 +269,16 @@ TEST_F(GameScreenTest, PrintsOnTheMessageLine) {
     EXPECT_EQ(machine.cursorColumn(), 1);
 }
 
+// On the clock of work, at a human pace: a piece falls to the bottom of an
+// empty column in 0.5 to 1 s.
+TEST_F(GameScreenTest, APieceFallsIntoAnEmptyColumnAtAHumanPace) {
+    screen.showGameScreen();
+    const ProgramTime start = machine.now();
+    screen.animateDrop(1, 1, 1);
+    EXPECT_GE(toSeconds(machine.now() - start), 0.5);
+    EXPECT_LE(toSeconds(machine.now() - start), 1.0);
+}
+
 struct DropCase {
     int player, row, column;
 };

@@ -5,18 +5,16 @@
 # size and links; this one again with no folder given goes into the same
 # folder; over a newer version (9.0.0) it refuses with status 2 and leaves
 # it as it was.
-#   cmake "-DWINE=wine command" -DPREFIX=WINEPREFIX -DSETUP=setup.exe -DMAKENSIS=makensis -DNSI=installer.nsi
-#         -DFILES=DIR -DICON=quatro.ico -DHOMEPAGE=URL -DWORK=DIR -P upgrade_test.cmake
+#   cmake "-DWINE=wine command" -DPREFIX=WINEPREFIX -DSETUP=setup.exe "-DPACK=cmake -D... (the build's)"
+#         -DPACK_SCRIPT=pack.cmake -DFILES=DIR -DHOMEPAGE=URL -DWORK=DIR -P upgrade_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/wine_prefix.cmake)
 quatro_wine_prefix(${PREFIX})
 set(uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quatro")
 
-# An installer of FOLDER's files as VERSION.
+# An installer of FOLDER's files as VERSION, packed as the build packs.
 function(make_installer version folder setup)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DOUTPUT=${folder}.nsh
-                          -P ${CMAKE_CURRENT_LIST_DIR}/../installed_files.cmake COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND ${MAKENSIS} -V1 -DVERSION=${version} -DFILES=${folder} -DINSTALLED=${folder}.nsh -DICON=${ICON}
-                          -DHOMEPAGE=${HOMEPAGE} -DOUTFILE=${setup} ${NSI} COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${PACK} -DVERSION=${version} -DFOLDER=${folder} -DZIP=${setup}.zip -DSETUP=${setup}
+                          -P ${PACK_SCRIPT} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 function(windows_path variable path)
   string(REPLACE "/" "\\" path "Z:${path}")
@@ -75,8 +73,9 @@ uninstall_all()
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${FILES}/ DESTINATION ${WORK}/old)
 file(WRITE ${WORK}/old/ANTIGO.txt "shipped by 0.9.0 alone\r\n")
+file(COPY ${FILES}/ DESTINATION ${WORK}/newer)
 make_installer(0.9.0 ${WORK}/old ${WORK}/old-setup.exe)
-make_installer(9.0.0 ${FILES} ${WORK}/newer-setup.exe)
+make_installer(9.0.0 ${WORK}/newer ${WORK}/newer-setup.exe)
 
 windows_path(first ${WORK}/first)
 windows_path(second ${WORK}/second)

@@ -48,20 +48,8 @@ Machine::Options withPictures(const std::filesystem::path& directory) {
     return options;
 }
 
-BlockImage solidBlock(int width, int height) {
-    return {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 1)};
-}
-
-// The game's own loops, as the screens run them (the title's are the title's
-// own, in its tests).
-void pieceFallsIntoEmptyColumn(Machine& m) {
-    const BlockImage piece = solidBlock(20, 20);
-    for (int y = 45; y <= 159; ++y) {
-        m.placeBlock(163, y, piece);
-        m.placeBlock(163, y, piece);
-    }
-}
-
+// The computer player's loop of thought, its cost as the engine runs it (the
+// title's and the falling piece's are timed in the screens' own tests).
 void computerThinks(Machine& m, int level) {
     for (int step = 0; step < 14 * level; ++step) {
         m.evaluationStep();
@@ -88,8 +76,7 @@ TEST_P(PaceTest, TakesAHumanPaceOnTheClockOfWork) {
 
 INSTANTIATE_TEST_SUITE_P(
     Game, PaceTest,
-    testing::Values(PaceCase{"a piece falls into an empty column", pieceFallsIntoEmptyColumn, 0.5, 1.0},
-                    PaceCase{"the computer at level 1", [](Machine& m) { computerThinks(m, 1); }, 0.8, 1.25},
+    testing::Values(PaceCase{"the computer at level 1", [](Machine& m) { computerThinks(m, 1); }, 0.8, 1.25},
                     PaceCase{"the computer at level 3", [](Machine& m) { computerThinks(m, 3); }, 2.5, 3.5}),
     test_support::NameBy<&PaceCase::what>{});
 
@@ -181,8 +168,8 @@ TEST(IdlePoll, AKeyTypedWhileIdleIsReadByTheNextPoll) {
 TEST(Speed, DividesTheCostOfWork) {
     HeadlessMachine normal;
     HeadlessMachine twice(atSpeed(2));
-    pieceFallsIntoEmptyColumn(normal.machine);
-    pieceFallsIntoEmptyColumn(twice.machine);
+    computerThinks(normal.machine, 1);
+    computerThinks(twice.machine, 1);
     EXPECT_NEAR(toSeconds(twice.machine.now()), toSeconds(normal.machine.now()) / 2, 1e-6);
 }
 

@@ -1,5 +1,6 @@
 // The page for a player who cannot see the screen, through a whole game
-// played by keys on a phone-sized page (the first key reached with Tab, as a
+// played by keys on a phone-sized page, then the instructions and a
+// demonstration (the first key reached with Tab, as a
 // keyboard or a switch reaches it, and pressed there): at each screen the
 // canvas equals the headless shot, and the accessibility tree has the
 // screen's name in the title, the text the screen shows, the on-screen keys
@@ -52,7 +53,14 @@ const walk = [
   { wait: 8, shot: 'move_4', said: ['ANA: coluna 2'], keys: [enter] },
   { wait: 8, shot: 'won', said: ['COMPUTADOR: coluna 4'], rows: ['Carregue numa tecla para continuar'], keys: [enter] },
   { wait: 3, shot: 'banner', title: 'Quatro – FIM DO JOGO', said: ['GANHEI'], awake: false, keys: [enter] },
-  { wait: 2, shot: 'menu_again', title: 'Quatro – MENU', awake: false, keys: [] },
+  { wait: 2, shot: 'menu_again', title: 'Quatro – MENU', awake: false, keys: [text('4')] },
+  { wait: 1, shot: 'instructions', title: 'Quatro – INSTRUCOES', named: ['ENTER – continuar'], keys: [space] },
+  { wait: 1, shot: 'instructions_2', title: 'Quatro – INSTRUCOES', keys: [text('x')] },
+  { wait: 1, shot: 'menu_from_instructions', title: 'Quatro – MENU', keys: [text('3')] },
+  { wait: 1, shot: 'demonstration_level', title: 'Quatro – NIVEL', keys: [enter] },
+  { wait: 6, shot: 'demonstration', title: 'Quatro – DEMONSTRACAO', awake: true, board: [[5, 3, 'COMPUTADOR']],
+    keys: [press('Escape')] },
+  { wait: 1, shot: 'menu_after_demonstration', title: 'Quatro – MENU', awake: false, keys: [] },
 ];
 
 // What is wrong with the page's meaning at a step; its accessibility tree is kept in the out folder.
