@@ -92,6 +92,7 @@ public:
     void observe(Observer* observer) { observer_ = observer; }
 
 private:
+    ProgramTime waitIdleUnpaced(Machine& machine, ProgramTime now);
     // The host's pump, then the hold while hidden.
     void pump(Machine& machine);
     void holdWhileHidden(Machine& machine);

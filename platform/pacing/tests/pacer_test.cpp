@@ -338,16 +338,21 @@ TEST(Unpaced, AnIdlePollSleepsUntilAKeyWhileTheSpeakerIsSilent) {
     const ProgramTime reached = pacer.waitIdle(machine, 0);
     EXPECT_EQ(host.sleeps, 1) << "one sleep, until the key";
     EXPECT_EQ(host.clock, start + fromSeconds(100));
-    EXPECT_EQ(reached, fromSeconds(100));
+    EXPECT_LE(reached, 1) << "the program's clock stays where it was";
     EXPECT_EQ(machine.keyboard().read(), "4");
 
-    machine.pauseCount(static_cast<int>(reached / cost::pauseCount));  // the game's clock to `reached`
-    ASSERT_EQ(machine.now(), reached);
+    host.wakeFor = milliseconds(300);
+    EXPECT_EQ(pacer.waitIdle(machine, reached), reached) << "the host's own wake";
+    EXPECT_EQ(host.sleeps, 2);
+    EXPECT_EQ(host.clock, start + fromSeconds(100) + milliseconds(300));
+    host.wakeFor.reset();
+
     machine.playMusic("MBT120L4CDEF");
-    ASSERT_TRUE(machine.speaker().nextChange(reached));
+    const ProgramTime at = machine.now();
+    ASSERT_TRUE(machine.speaker().nextChange(at));
     const int sleepsBefore = host.sleeps;
     const ProgramTime clockBefore = host.clock;
-    EXPECT_EQ(pacer.waitIdle(machine, reached), reached) << "the sound to come is not waited for";
+    EXPECT_EQ(pacer.waitIdle(machine, at), at) << "the sound to come is not waited for";
     EXPECT_EQ(host.sleeps, sleepsBefore);
     EXPECT_EQ(host.clock, clockBefore);
 }
