@@ -51,6 +51,9 @@ std::optional<std::filesystem::path> userDataFolder();
 // folder or it cannot be made, which is said on `err` in one line.
 std::filesystem::path settingsFile(std::ostream& err);
 
+// Whether standard error goes to a terminal that a person reads.
+bool standardErrorIsTerminal();
+
 // Runs `program` with the command line's arguments after the program's
 // name, in UTF-8, and returns its status. On Windows the program has no
 // console of its own: its output goes to the console it was started from,

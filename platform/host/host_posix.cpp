@@ -1,6 +1,8 @@
-#include <cstdlib>
-
 #include "platform/host/host.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace quatro {
 
@@ -15,6 +17,8 @@ std::optional<std::filesystem::path> fallbackScreenshotFolder() { return std::nu
 std::optional<std::filesystem::path> userDataFolder() {
     return desktopFolder([](const char* name) { return std::getenv(name); }, "XDG_DATA_HOME", ".local/share");
 }
+
+bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 int runHostProgram(int argc, char** argv, const std::function<int(const std::vector<std::string>&)>& program) {
     return program({argv + 1, argv + argc});

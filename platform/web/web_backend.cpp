@@ -284,12 +284,12 @@ bool WebBackend::keepUp(Machine& machine, bool show) {
     showTargets(machine.touch());
     if (!sound_) return shown;
     const ProgramTime programNow = pacer_.clock().programFor(hostNow());
-    const bool play = sound_->shouldPlay(machine.speaker(), programNow);
-    pagePlaySound(play ? 1 : 0);
     // The context's clock, which stands still while it rests or resumes.
-    const double frame = pageAudioFrame();
+    const auto frame = static_cast<std::int64_t>(pageAudioFrame());
+    const bool play = sound_->shouldPlay(machine.speaker(), programNow, frame);
+    pagePlaySound(play ? 1 : 0);
     if (play && frame >= 0) {
-        if (auto block = sound_->next(machine.speaker(), static_cast<std::int64_t>(frame), programNow)) {
+        if (auto block = sound_->next(machine.speaker(), frame, programNow)) {
             volume_.apply(block->samples);
             pageQueueSound(block->samples.data(), static_cast<int>(block->samples.size()),
                            static_cast<double>(block->startFrame));
