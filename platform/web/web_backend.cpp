@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -174,7 +174,9 @@ Settings storedPageSettings() {
     std::string text(taken + 1, '\0');
     pageStoredSettings(text.data(), static_cast<int>(text.size()));
     text.resize(taken);
-    if (const auto settings = storedSettings(text, "the page's settings in the browser", std::cerr)) return *settings;
+    std::string warning;
+    if (const auto settings = storedSettings(text, "the page's settings in the browser", warning)) return *settings;
+    std::fputs(warning.c_str(), stderr);
     pageStoreSettings(settingsText({}).c_str());
     return {};
 }
