@@ -20,6 +20,7 @@
 #ifdef QUATRO_NETWORK
 #include "platform/network/link_host.hpp"
 #include "platform/network/link_partner.hpp"
+#include "platform/network/qr_code.hpp"
 #endif
 #include "screens/flow.hpp"
 
@@ -68,8 +69,9 @@ std::optional<int> hostTheGame(const std::string& where, std::optional<quatro::L
     }
     options.host = &*host;
     options.hostLink = quatro::linkText(*listen, host->port(), link.code);
-    std::cerr << "quatro: waiting for a partner: quatro --join=" << options.hostLink << "\n"
-              << "quatro: or in a browser: " << options.hostLink << '\n';
+    std::cerr << "quatro: waiting for a partner: quatro --join=" << options.hostLink << '\n';
+    // For a phone's camera.
+    if (quatro::standardErrorIsTerminal()) std::cerr << quatro::qrCodeText(options.hostLink);
     return std::nullopt;
 }
 
@@ -97,8 +99,17 @@ struct Links {
     quatro::StreamInbox inbox;
     std::optional<quatro::LinkPartner> partner;
 };
+
+// What the game cost on the network, once it is over.
+void sayTraffic(const Links& links) {
+    if (!links.host) return;
+    const quatro::LinkHost::Traffic traffic = links.host->traffic();
+    std::cerr << "quatro: the link sent " << traffic.sent << " bytes to partners and received " << traffic.received
+              << '\n';
+}
 #else
 struct Links {};
+void sayTraffic(const Links&) {}
 #endif
 
 #ifdef QUATRO_WINDOW
@@ -132,7 +143,9 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.check = quatro::checkPictures;
     Links links;
     if (const auto status = linkUp(line, options, links)) return *status;
-    return quatro::runWindow(options, quatro::runProgram);
+    const int status = quatro::runWindow(options, quatro::runProgram);
+    sayTraffic(links);
+    return status;
 }
 #else
 int runWindow(const quatro::ProgramOptions&, const quatro::Machine::Options&) {

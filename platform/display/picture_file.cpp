@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <utility>
 
 #include "platform/display/pixel_packing.hpp"
 #include "platform/files/output_file.hpp"
+#include "platform/files/whole_file.hpp"
 
 namespace quatro {
 
@@ -134,14 +134,14 @@ void loadPicture(const std::filesystem::path& file, Display& display) {
     // The header and the screen's memory are all there is to read.
     std::vector<std::uint8_t> bytes(headerSize + memorySize);
     errno = 0;
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) {
+    const ReadFile in = openForReading(file);
+    if (!in) {
         throw PictureError(file.string() + ": cannot be read" +
                            (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
     }
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad() || error) throw PictureError(file.string() + ": cannot be read");
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in.get());
+    if (std::ferror(in.get()) != 0 || error) throw PictureError(file.string() + ": cannot be read");
+    bytes.resize(got);
     decodePicture(bytes, display, file.string());
 }
 

@@ -1,11 +1,14 @@
 #include "platform/files/whole_file.hpp"
 
+#include <array>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "platform/host/host_files.hpp"
+
 namespace quatro {
+
+ReadFile openForReading(const std::filesystem::path& path) { return {openToRead(path), std::fclose}; }
 
 FileText readWholeFile(const std::filesystem::path& path) {
     const auto reason = [](int error) { return std::generic_category().message(error); };
@@ -14,10 +17,13 @@ FileText readWholeFile(const std::filesystem::path& path) {
     if (error) return {std::nullopt, error.message()};
     if (std::filesystem::is_directory(status)) return {std::nullopt, reason(EISDIR)};
     errno = 0;
-    std::ifstream file(path, std::ios::binary);
+    const ReadFile file = openForReading(path);
     if (!file) return {std::nullopt, errno != 0 ? reason(errno) : "cannot be opened"};
-    std::string text{std::istreambuf_iterator<char>(file), {}};
-    if (file.bad()) return {std::nullopt, "cannot be read through"};
+    std::string text;
+    std::array<char, 4096> piece{};
+    while (const std::size_t got = std::fread(piece.data(), 1, piece.size(), file.get()))
+        text.append(piece.data(), got);
+    if (std::ferror(file.get()) != 0) return {std::nullopt, "cannot be read through"};
     return {std::move(text), {}};
 }
 

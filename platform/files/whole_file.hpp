@@ -1,10 +1,19 @@
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace quatro {
+
+// A file open for reading, closed when it goes. C's files, not C++'s
+// streams: the page's program then carries no streams or locales.
+using ReadFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// Null, with the system's reason in errno, when `path` cannot be opened.
+ReadFile openForReading(const std::filesystem::path& path);
 
 // The bytes of a file, or why they cannot be had.
 struct FileText {

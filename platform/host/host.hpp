@@ -31,6 +31,9 @@ std::filesystem::path programFile(const char* argv0);
 // Files); none elsewhere.
 std::optional<std::filesystem::path> fallbackScreenshotFolder();
 
+// Whether standard error goes to a terminal that a person reads.
+bool standardErrorIsTerminal();
+
 // Runs `program` with the command line's arguments after the program's
 // name, in UTF-8, and returns its status. On Windows the program has no
 // console of its own: its output goes to the console it was started from,

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 namespace quatro {
@@ -75,5 +76,9 @@ int closeFile(int descriptor);
 int renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
 void removeFile(const std::filesystem::path& file);
+
+// `file` for reading its bytes through C's stdio, its name as the system
+// spells it (wide on Windows); null when it cannot be opened.
+std::FILE* openToRead(const std::filesystem::path& file);
 
 }  // namespace quatro

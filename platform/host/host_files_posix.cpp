@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <system_error>
 
 #include "platform/host/host_files.hpp"
@@ -141,5 +142,7 @@ int renameOver(const std::filesystem::path& from, const std::filesystem::path& t
 }
 
 void removeFile(const std::filesystem::path& file) { ::unlink(file.c_str()); }
+
+std::FILE* openToRead(const std::filesystem::path& file) { return std::fopen(file.c_str(), "rb"); }
 
 }  // namespace quatro

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "platform/host/host_files.hpp"
@@ -85,5 +86,7 @@ int renameOver(const std::filesystem::path& from, const std::filesystem::path& t
 }
 
 void removeFile(const std::filesystem::path& file) { ::_wunlink(file.c_str()); }
+
+std::FILE* openToRead(const std::filesystem::path& file) { return ::_wfopen(file.c_str(), L"rb"); }
 
 }  // namespace quatro

@@ -1,5 +1,7 @@
 #include "platform/host/host.hpp"
 
+#include <unistd.h>
+
 namespace quatro {
 
 std::tm localTime(std::time_t seconds) {
@@ -9,6 +11,8 @@ std::tm localTime(std::time_t seconds) {
 }
 
 std::optional<std::filesystem::path> fallbackScreenshotFolder() { return std::nullopt; }
+
+bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 int runHostProgram(int argc, char** argv, const std::function<int(const std::vector<std::string>&)>& program) {
     return program({argv + 1, argv + argc});

@@ -66,6 +66,8 @@ private:
 
 }  // namespace
 
+bool standardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
 std::tm localTime(std::time_t seconds) {
     std::tm local{};
     localtime_s(&local, &seconds);

@@ -106,11 +106,11 @@ SettingsRead readSettings(std::string_view text) {
     return {settings, {}};
 }
 
-std::optional<Settings> storedSettings(std::string_view text, std::string_view where, std::ostream& err) {
+std::optional<Settings> storedSettings(std::string_view text, std::string_view where, std::string& warning) {
     const SettingsRead read = readSettings(text);
     if (read.problem.empty()) return read.settings;
-    err << "quatro: " << where << " is damaged (" << read.problem
-        << "); starting from the defaults and writing it afresh\n";
+    warning = "quatro: " + std::string(where) + " is damaged (" + read.problem +
+              "); starting from the defaults and writing it afresh\n";
     return std::nullopt;
 }
 

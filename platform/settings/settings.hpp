@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,10 +48,11 @@ struct SettingsRead {
 // whole text is then worth nothing, and `settings` holds the defaults.
 SettingsRead readSettings(std::string_view text);
 
-// The settings a stored text gives, or nullopt when it is damaged: then one
-// line on err says so, naming the store as `where` ("the settings file F"),
-// and the store is to be written afresh with the defaults.
-std::optional<Settings> storedSettings(std::string_view text, std::string_view where, std::ostream& err);
+// The settings a stored text gives, or nullopt when it is damaged: then
+// `warning` is the one line that says so, naming the store as `where` ("the
+// settings file F"), and the store is to be written afresh with the defaults.
+// A line, not a stream: the page's program carries no C++ streams.
+std::optional<Settings> storedSettings(std::string_view text, std::string_view where, std::string& warning);
 
 // The volume `steps` steps of 10 up (or down), from 0 to 100; a volume
 // between two steps goes to the next one that way.

@@ -24,11 +24,14 @@ Settings SettingsFile::read() {
     std::error_code error;
     if (std::filesystem::symlink_status(path_, error).type() == std::filesystem::file_type::not_found) return {};
     const FileText file = readSettingsText(path_);
+    std::string warning;
     if (!file.text) {
         err_ << "quatro: cannot read the settings file " << path_.string() << " (" << file.problem
              << "); starting from the defaults and writing it afresh\n";
-    } else if (const auto settings = storedSettings(*file.text, "the settings file " + path_.string(), err_)) {
+    } else if (const auto settings = storedSettings(*file.text, "the settings file " + path_.string(), warning)) {
         return *settings;
+    } else {
+        err_ << warning;
     }
     write({});
     return {};

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -174,7 +174,9 @@ Settings storedPageSettings() {
     std::string text(taken + 1, '\0');
     pageStoredSettings(text.data(), static_cast<int>(text.size()));
     text.resize(taken);
-    if (const auto settings = storedSettings(text, "the page's settings in the browser", std::cerr)) return *settings;
+    std::string warning;
+    if (const auto settings = storedSettings(text, "the page's settings in the browser", warning)) return *settings;
+    std::fputs(warning.c_str(), stderr);
     pageStoreSettings(settingsText({}).c_str());
     return {};
 }
@@ -283,12 +285,12 @@ bool WebBackend::keepUp(Machine& machine, bool show) {
     showTargets(machine.touch());
     if (!sound_) return shown;
     const ProgramTime programNow = pacer_.clock().programFor(hostNow());
-    const bool play = sound_->shouldPlay(machine.speaker(), programNow);
-    pagePlaySound(play ? 1 : 0);
     // The context's clock, which stands still while it rests or resumes.
-    const double frame = pageAudioFrame();
+    const auto frame = static_cast<std::int64_t>(pageAudioFrame());
+    const bool play = sound_->shouldPlay(machine.speaker(), programNow, frame);
+    pagePlaySound(play ? 1 : 0);
     if (play && frame >= 0) {
-        if (auto block = sound_->next(machine.speaker(), static_cast<std::int64_t>(frame), programNow)) {
+        if (auto block = sound_->next(machine.speaker(), frame, programNow)) {
             volume_.apply(block->samples);
             pageQueueSound(block->samples.data(), static_cast<int>(block->samples.size()),
                            static_cast<double>(block->startFrame));

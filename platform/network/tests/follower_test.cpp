@@ -92,7 +92,15 @@ std::string headlessEnd(const std::string& scriptName) {
     std::ostringstream out;
     std::ostringstream err;
     HeadlessOptions options{pictures(0), {}, false, {}, false};
-    runHeadless(options, text.text.value_or("") + "\ntext\n", runProgram, out, err);
+    // Its screens and text alone: no shot written.
+    const std::string whole = text.text.value_or("");
+    std::string script;
+    for (std::string_view rest = whole; !rest.empty();) {
+        const std::string_view line = rest.substr(0, std::min(rest.find('\n'), rest.size() - 1) + 1);
+        rest.remove_prefix(line.size());
+        if (!line.starts_with("shot ")) script += line;
+    }
+    EXPECT_EQ(runHeadless(options, script + "\ntext\n", runProgram, out, err), 0) << err.str();
     const std::string all = out.str();
     return all.substr(all.rfind("--- screen"));
 }

@@ -8,6 +8,8 @@
 #include <boost/beast.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ namespace {
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
+namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
@@ -24,6 +27,12 @@ constexpr auto patience = std::chrono::seconds(10);
 
 // A host on loopback, whose news the test awaits as the game would: woken by the link.
 class TestHost {
+    // Before the host, so that they outlive its thread, which wakes them.
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    int wakes_ = 0;
+    std::vector<std::string> news_;
+
 public:
     explicit TestHost(LinkHostOptions options = defaults()) : host(withLoopback(std::move(options))) {
         host.setWake([this] {
@@ -73,10 +82,6 @@ private:
         options.listen = {"127.0.0.1", 0};
         return options;
     }
-    std::mutex mutex_;
-    std::condition_variable woken_;
-    int wakes_ = 0;
-    std::vector<std::string> news_;
 };
 
 // A partner of the test's own, over a plain WebSocket.
@@ -238,6 +243,40 @@ TEST(LinkHost, APartnerThatStopsReadingIsCutOff) {
         test.awaitNews(limits.news);
         EXPECT_FALSE(test.host.joined());
     }
+}
+
+// One port: a browser's requests for the site folder, and the link beside them.
+TEST(LinkHost, ServesItsSiteFolderOnTheSamePort) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quatro-site-" + randomLinkCode());
+    const std::filesystem::path site = folder / "site";
+    ASSERT_FALSE(std::filesystem::exists(folder));
+    std::filesystem::create_directories(site);
+    std::ofstream(site / "index.html") << "<p>quatro</p>";
+    std::ofstream(site.parent_path() / "outside.txt") << "not for the network";
+    LinkHostOptions options = TestHost::defaults();
+    options.site = site;
+    TestHost test(options);
+    const auto get = [&](const std::string& target) {
+        net::io_context io;
+        beast::tcp_stream stream(io);
+        stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), test.host.port()));
+        http::request<http::empty_body> request{http::verb::get, target, 11};
+        request.set(http::field::host, "127.0.0.1");
+        http::write(stream, request);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> response;
+        http::read(stream, buffer, response);
+        return std::pair(response.result_int(), response.body());
+    };
+    EXPECT_EQ(get("/"), std::pair(200u, std::string("<p>quatro</p>")));
+    EXPECT_EQ(get("/index.html?join=x"), std::pair(200u, std::string("<p>quatro</p>")));
+    EXPECT_EQ(get("/../outside.txt").first, 404u);
+    EXPECT_EQ(get("/missing.js").first, 404u);
+    test.host.start(0);
+    TestPartner partner(test.host.port());
+    partner.hello();
+    EXPECT_EQ(partner.hear(), "time 00:00:00.000000000");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LinkAddresses, WhereTheHostListens) {

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Two windows on one X server, linked over loopback: the host and its
-# partner play a whole two-player game, each typing its share of the keys.
-# F12 on both at the four in a row and at the winner's banner gives the
-# same PNG, byte for byte; the host killed,
-# the partner keeps its picture with the notice and ends with its own status
-# at a key; and the host's recording replays headless to the same shot.
+# partner play a whole two-player game, each typing its share of the keys,
+# the partner killed mid-game and joining again. F12 on both at the four in
+# a row and at the winner's banner gives the same PNG, byte for byte; the
+# host killed, the partner keeps its picture with the notice and ends with
+# its own status at a key; and the host's recording replays headless to the
+# same shots.
 #
 #   two_windows.sh QUATRO WORK_DIR
 #
@@ -50,11 +51,22 @@ window_named() {
 host=$!
 await_line host/err.txt "quatro --join=http://127.0.0.1:[0-9]*/#"
 link=$(sed -n 's/.*--join=\(http[^ ]*\).*/\1/p' host/err.txt | head -n 1)
-(cd partner && exec "$quatro" --join="$link" 2>err.txt) &
-partner=$!
-await_line host/err.txt "a partner joined"
-host_window=$(window_named "parceiro ligado")
-partner_window=$(window_named '^Quatro$')
+# A partner's window, once the host says it joined for the COUNTth time.
+join() {
+    (cd partner && exec "$quatro" --join="$link" 2>>err.txt) &
+    partner=$!
+    for _ in $(seq 100); do [ "$(grep -c "a partner joined" host/err.txt)" -ge "$1" ] && break; sleep 0.1; done
+    [ "$(grep -c "a partner joined" host/err.txt)" -ge "$1" ] || fail "no partner joined"
+    host_window=$(window_named "parceiro ligado")
+    partner_window=
+    for _ in $(seq 100); do
+        partner_window=$(xdotool search --name '^Quatro$' 2>/dev/null | grep -vx "$host_window" | head -n 1) || true
+        [ -n "$partner_window" ] && return 0
+        sleep 0.1
+    done
+    fail "no partner's window"
+}
+join 1
 
 # KEYS on the window of SIDE, then a pause for the game to take them in.
 keys() {
@@ -73,10 +85,17 @@ keys partner 1 1
 keys host 1 A N A Return
 keys partner 1 R U I Return
 keys host 2 1 Return
-# Each moves in turn, player 2 winning in column 2.
+# Each moves in turn, player 2 winning in column 2; the partner killed
+# after the third move, the host goes on, and its title says so; a partner
+# joins again, catches up, and plays on.
 keys host 1.5 Return
 keys partner 1.5 space Return
 keys host 1.5 Return
+kill -KILL $partner
+wait $partner || true
+await_line host/err.txt "the partner"
+window_named "parceiro saiu" >/dev/null
+join 2
 keys partner 1.5 space Return
 keys host 1.5 space space Return
 keys partner 1.5 space Return

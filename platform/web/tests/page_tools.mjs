@@ -5,10 +5,9 @@ import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
 import { gzipSync, inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { chromiumFlags } from './page_drivers.mjs';
 
-// Debian's Chromium, headless, with nothing that reaches for the network.
-export const chromiumFlags = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-                              '--no-first-run', '--disable-quic'];
+export { chromiumFlags };
 
 // Runs `test` on Debian's Chromium at `executablePath`, closes it, and ends
 // the run failed with the problems `test` returned, or says `done`.
@@ -102,11 +101,13 @@ function scriptLines(keys) {
 }
 
 // The headless program's shots of the walk's steps, made in `dir`, each of
-// which must differ from the one before or the walk tests nothing.
-export function headlessShots(quatro, dir, walk, startTime) {
+// which must differ from the one before or the walk tests nothing; and with
+// `audio`, its sound in that WAV file in `dir`.
+export function headlessShots(quatro, dir, walk, startTime, audio = null) {
   const lines = walk.flatMap((step) => [`wait ${step.wait}`, `shot ${step.shot}.png`, ...scriptLines(step.keys)]);
   writeFileSync(join(dir, 'walk.txt'), lines.join('\n') + '\n');
-  execFileSync(resolve(quatro), ['--headless', '--script', 'walk.txt', '--time', startTime], { cwd: dir });
+  execFileSync(resolve(quatro), ['--headless', '--script', 'walk.txt', '--time', startTime,
+                                 ...(audio ? ['--audio', audio] : [])], { cwd: dir });
   const shots = walk.map((step) => readPng(join(dir, `${step.shot}.png`)));
   walk.forEach((step, i) => {
     if (i > 0 && shots[i].rgb.equals(shots[i - 1].rgb)) throw new Error(`the keys before ${step.shot} changed nothing`);
@@ -165,7 +166,8 @@ export async function startPage(page, walk, begin = (page) => page.keyboard.pres
 // the headless shot, and `atEachScreen(step)` may look at the page and
 // return what is wrong there. Returns what differed.
 export async function walkScreens(page, walk, shots, atEachScreen = async () => []) {
-  const cdp = await page.context().newCDPSession(page);
+  // Chromium's input method composes text as a phone's keyboard and a dead key do.
+  const cdp = page.context ? await page.context().newCDPSession(page) : null;
   const differences = [];
   for (const [i, step] of walk.entries()) {
     await page.waitForFunction(() => quatroPage.testHeld !== null, null, { timeout: 60000 });

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace quatro {
 namespace {
 
 constexpr int rate = 48000;
-constexpr std::int64_t delayFrames = 3600;  // 75 ms
+constexpr std::int64_t delayFrames = 7200;  // 150 ms
 constexpr std::int64_t firstFrame = 123456;
 
 std::int64_t framesIn(ProgramTime t) { return t * rate / nanosecondsPerSecond; }
@@ -89,7 +90,8 @@ TEST_F(SoundQueueTest, StartsAgainADelayAheadWhenThePlayerRanDry) {
     at(milliseconds(45), behind);
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[1].startFrame, firstFrame + framesIn(milliseconds(20)) + behind + delayFrames);
-    EXPECT_EQ(std::ssize(blocks[1].samples), framesIn(milliseconds(25) - lookahead));
+    // The sound goes on from where it was: nothing is lost.
+    EXPECT_EQ(std::ssize(blocks[1].samples), framesIn(milliseconds(25)));
 }
 
 TEST_F(SoundQueueTest, DropsWhatTheProgramClockSkippedRatherThanQueueIt) {
@@ -121,20 +123,21 @@ TEST(SoundQueueRest, RestsAfterTheMusicAndQueuesTheNextToneFromItsStartAhead) {
     speaker.playMusic("MBT120L4C", 0, [](ProgramTime until) { return until; });  // half a second
     std::int64_t frame = firstFrame;
     ProgramTime t = 0;
-    for (; queue.shouldPlay(speaker, t); t += milliseconds(20)) {
+    for (; queue.shouldPlay(speaker, t, frame); t += milliseconds(20)) {
         queue.next(speaker, frame, t);
         frame += framesIn(milliseconds(20));
     }
+    // The player plays the music `delay` late, and rests a second after it on its own clock.
     EXPECT_GE(t, fromSeconds(0.5) + OutputRest::restAfter);
-    EXPECT_LT(t, fromSeconds(0.5) + OutputRest::restAfter + milliseconds(100));
-    for (; t < fromSeconds(4); t += milliseconds(20)) EXPECT_FALSE(queue.shouldPlay(speaker, t));
+    EXPECT_LT(t, fromSeconds(0.5) + SoundQueue::delay + OutputRest::restAfter + milliseconds(100));
+    for (; t < fromSeconds(4); t += milliseconds(20)) EXPECT_FALSE(queue.shouldPlay(speaker, t, -1));
     frame += framesIn(milliseconds(5));
 
     // The menu's tone, asked for in the middle of a rest: the wait that
     // follows resumes the player, which runs again 10 ms later.
     const ProgramTime toneStart = fromSeconds(4) + milliseconds(7);
     speaker.playTone(1800, 1, toneStart);
-    EXPECT_TRUE(queue.shouldPlay(speaker, toneStart));
+    EXPECT_TRUE(queue.shouldPlay(speaker, toneStart, -1));
     const auto block = queue.next(speaker, frame, toneStart + milliseconds(10) + lookahead);
     ASSERT_TRUE(block) << "the tone from its start, not from the player's return";
     EXPECT_EQ(std::ssize(block->samples), framesIn(milliseconds(10)));
@@ -143,6 +146,42 @@ TEST(SoundQueueRest, RestsAfterTheMusicAndQueuesTheNextToneFromItsStartAhead) {
               1);
     EXPECT_GT(block->startFrame, frame) << "not late";
     EXPECT_LE(block->startFrame, frame + delayFrames);
+}
+
+// A beep after a rest, however long the player takes to run again (a
+// browser's resume() takes up to a second or two): it is queued whole, from
+// its start, and the player rests again only once its own clock has played
+// it and the while after.
+TEST(SoundQueueRest, QueuesABeepWholeHoweverLateThePlayerRunsAndPlaysItOut) {
+    for (const ProgramTime resumeTakes : {milliseconds(5), milliseconds(400), milliseconds(900)}) {
+        SCOPED_TRACE(toSeconds(resumeTakes));
+        Speaker speaker;
+        SoundQueue queue(rate);
+        ProgramTime t = 0;
+        for (; queue.shouldPlay(speaker, t, firstFrame + framesIn(t)); t += milliseconds(20)) {
+            queue.next(speaker, firstFrame + framesIn(t), t);
+        }
+        const std::int64_t frame = firstFrame + framesIn(t);  // where the player's clock stands
+        t += fromSeconds(2);
+        const ProgramTime beepEnd = speaker.beep(t);
+        std::int64_t heard = 0;
+        std::int64_t soundEnd = 0;
+        const ProgramTime runsFrom = t + resumeTakes;
+        for (; t < beepEnd + fromSeconds(3); t += milliseconds(20)) {
+            const std::int64_t playerFrame = t < runsFrom ? -1 : frame + framesIn(t - runsFrom);
+            if (!queue.shouldPlay(speaker, t, playerFrame)) break;
+            if (playerFrame < 0) continue;
+            if (auto block = queue.next(speaker, playerFrame, t)) {
+                heard +=
+                    std::count_if(block->samples.begin(), block->samples.end(), [](std::int16_t s) { return s != 0; });
+                soundEnd = block->startFrame + std::ssize(block->samples);
+                EXPECT_GT(block->startFrame, playerFrame);
+            }
+        }
+        EXPECT_LE(std::abs(heard - framesIn(milliseconds(250))), framesIn(milliseconds(1))) << heard << " frames heard";
+        EXPECT_GE(frame + framesIn(t - runsFrom), soundEnd + framesIn(OutputRest::restAfter)) << "rests too soon";
+        EXPECT_LT(t, beepEnd + fromSeconds(3)) << "never rests";
+    }
 }
 
 }  // namespace
