@@ -107,7 +107,7 @@ void sayTraffic(const Links& links) {
     std::cerr << "quatro: the link sent " << traffic.sent << " bytes to partners and received " << traffic.received
               << '\n';
 }
-#else
+#elif defined(QUATRO_WINDOW)
 struct Links {};
 void sayTraffic(const Links&) {}
 #endif

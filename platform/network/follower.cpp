@@ -22,6 +22,9 @@ void StreamInbox::setWake(std::function<void()> wake) {
 }
 
 void StreamInbox::add(const StreamMessage& message) {
+    // The wake is called outside the lock, from a copy: the window may set it
+    // while the link's thread adds.
+    std::function<void()> wake;
     {
         std::lock_guard lock(mutex_);
         if (const auto* start = std::get_if<StreamStart>(&message)) {
@@ -40,17 +43,20 @@ void StreamInbox::add(const StreamMessage& message) {
             if (at < waiting_.reached) throw LinkError("the stream back in time");
             waiting_.reached = at;
         }
+        wake = wake_;
     }
-    if (wake_) wake_();
+    if (wake) wake();
 }
 
 void StreamInbox::end(const std::string& why) {
+    std::function<void()> wake;
     {
         std::lock_guard lock(mutex_);
         if (!waiting_.ended) waiting_.ended = why;
         started_.notify_all();
+        wake = wake_;
     }
-    if (wake_) wake_();
+    if (wake) wake();
 }
 
 std::optional<double> StreamInbox::waitForStart(ProgramTime longest) {
