@@ -139,7 +139,7 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.volume = line.volume;
     options.recordFile = line.recordFile;
     options.speakerFilter = line.speakerFilter;
-    options.settingsFile = quatro::settingsFile();
+    options.settingsFile = quatro::settingsFile(std::cerr);
     options.check = quatro::checkPictures;
     Links links;
     if (const auto status = linkUp(line, options, links)) return *status;

@@ -22,14 +22,6 @@ void requireFourCells(std::string_view pattern) {
     if (pattern.size() != patternLength) throw std::invalid_argument("a pattern is not four cells long");
 }
 
-// Halves go to the even neighbour, the default rounding of floating point.
-double nearestInteger(double value) {
-    const double below = std::floor(value);
-    const double fraction = value - below;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) return below + 1.0;
-    return below;
-}
-
 // The fast scorer. plainColumnScores counts every pattern over the whole
 // string for each tentative piece; this one counts the windows of each run
 // once per position, and for a tentative piece only the (at most four) runs
@@ -238,8 +230,10 @@ void remarkStep(ThinkingHost& host) {
 
 // Moves during the first two seconds of every four of the clock, and stands
 // still for the other two: kept on purpose (docs/quirks.md).
+// The clock is read twice, each reading a single as the platform's TIMER is.
 void marqueeStep(std::string& marquee, ThinkingHost& host) {
-    if (nearestInteger(host.clockSeconds() * 0.25) != std::floor(host.clockSeconds() * 0.25)) return;
+    const double nearest = nearestInteger(singleProduct(host.clockSeconds(), 0.25));
+    if (nearest != std::floor(singleProduct(host.clockSeconds(), 0.25))) return;
     host.printOnMessageLine(3, std::string_view(marquee).substr(0, 36));
     if (!marquee.empty()) std::rotate(marquee.begin(), marquee.begin() + 1, marquee.end());
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/numbers/single_precision.hpp"
 #include "screens/any_key.hpp"
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
@@ -12,8 +13,9 @@ namespace quatro {
 namespace {
 
 // The ball's vertical swing: sine of the x position taken in radians, so the
-// ball zigzags up and down, one swing about every five steps.
-double pathFunction(double x) { return std::sin(x); }
+// ball zigzags up and down, one swing about every five steps. A single, as
+// the platform's SIN gives it.
+double pathFunction(double x) { return toSingle(std::sin(x)); }
 
 // Copies the title out of the credits line into the banner, each lit pixel
 // a dark box: 5 across and 4 down.
@@ -62,15 +64,19 @@ void drawTitleScreen(Session& session) {
 
 bool animationStep(Session& session, double x) {
     Machine& machine = session.machine;
-    const Point centre{x, 110 + 25 * pathFunction(x)};
+    const Point centre{x, singleSum(110, singleProduct(25, pathFunction(x)))};
     machine.placeBlock(centre.x, centre.y, session.ballImage);
     // Drawn in this order: A and C across, B and D down. The generator is not
     // reseeded, so the sparks are the same on every run (docs/quirks.md).
-    double a = 50 * machine.randomFraction();
-    double b = 30 * machine.randomFraction();
-    double c = 50 * machine.randomFraction();
-    double d = 30 * machine.randomFraction();
-    const Point sparks[3] = {{x - a, centre.y - b}, {x - c, centre.y - d}, {x + a, centre.y + d}};
+    // Computed in single precision, as the platform does: a half it reaches
+    // rounds away from zero on the screen.
+    const double a = singleProduct(50, machine.randomFraction());
+    const double b = singleProduct(30, machine.randomFraction());
+    const double c = singleProduct(50, machine.randomFraction());
+    const double d = singleProduct(30, machine.randomFraction());
+    const Point sparks[3] = {{singleSum(x, -a), singleSum(centre.y, -b)},
+                             {singleSum(x, -c), singleSum(centre.y, -d)},
+                             {singleSum(x, a), singleSum(centre.y, d)}};
     for (const Point& spark : sparks) machine.placeBlock(spark.x, spark.y, session.ballImage);
     machine.pauseCount(200);
     // Placed again at the same points, the ball and sparks leave the screen as it was.

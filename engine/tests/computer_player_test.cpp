@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iomanip>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -224,10 +225,13 @@ TEST(ChooseComputerColumn, EscStopsAtTheNextStep) {
 }
 
 // With fractions for the remark draw (r, then n's) the remark lands centred
-// in the message line; halves go to the even column.
+// in the message line, on the integer nearest to 21 - length / 2 with halves
+// away from zero: the 29 letters of remark 1 start in column 7, the 33 of
+// remark 4 in column 5 and the 17 of remark 10 in column 13 (31 and 35
+// letters, remarks 3 and 9, land on even columns either way).
 TEST(ChooseComputerColumn, ShowsTheDrawnRemarkCentred) {
     const Board empty;
-    const int columns[] = {6, 5, 6, 4, 3, 3, 10, 13, 4, 12};
+    const int columns[] = {7, 5, 6, 5, 3, 3, 10, 13, 4, 13};
     for (int n = 1; n <= 10; ++n) {
         FakeThinkingHost host;
         host.fractions = {0.51, (n - 1) / 10.0 + 0.05, 0.0};
@@ -337,19 +341,42 @@ TEST(ChooseComputerColumn, MarqueeMovesInTheFirstTwoSecondsOfFour) {
     EXPECT_EQ(host.seeds.size(), 1u);  // no remark in the demonstration
 }
 
-// At exactly two seconds into a period the half goes to the even integer.
-TEST(ChooseComputerColumn, MarqueeClockHalvesGoToEven) {
+// The clock's reading is a single and its half rounds away from zero, as
+// the platform's: exactly two seconds into a period stands still, and a
+// reading a hair before a whole second may round onto it. The PC timer's
+// ticks 39144, 40819 (2149.9999 and 2241.9999 s, singles 2150 and 2242) stand
+// still where a double reading moved; tick 76613 (4207.9998 s, the single
+// 4208) moves where it stood still; 1311233 is 20:00:19.9985, where a
+// demonstration started at 20:00:00 first meets it.
+TEST(ChooseComputerColumn, MarqueeClockIsASingleWithHalvesAwayFromZero) {
+    const double ticksPerSecond = 1193182.0 / 65536.0;
     const struct {
         double clock;
         bool moves;
-    } cases[] = {{2.0, true}, {6.0, false}, {1.9, true}, {2.1, false}, {4.0, true}, {10.0, true}, {14.0, false}};
+    } cases[] = {
+        {2.0, false},
+        {6.0, false},
+        {1.9, true},
+        {2.1, false},
+        {4.0, true},
+        {10.0, false},
+        {14.0, false},
+        {16.0, true},
+        {39144 / ticksPerSecond, false},
+        {39143 / ticksPerSecond, true},
+        {40819 / ticksPerSecond, false},
+        {76613 / ticksPerSecond, true},
+        {76614 / ticksPerSecond, true},
+        {1311233 / ticksPerSecond, true},
+        {1311232 / ticksPerSecond, false},
+    };
     const Board empty;
     for (const auto& c : cases) {
         std::string marquee = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!";
         FakeThinkingHost host;
         host.clock = c.clock;
         ASSERT_TRUE(chooseComputerColumn(tables(), empty, stateAt(0, 1, &marquee), host));
-        EXPECT_EQ(host.prints.size(), c.moves ? 14u : 0u) << c.clock;
+        EXPECT_EQ(host.prints.size(), c.moves ? 14u : 0u) << std::setprecision(12) << c.clock;
         if (c.moves) {
             EXPECT_EQ(host.prints[0].text, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
         }

@@ -11,6 +11,7 @@
 #include "platform/display/font.hpp"
 #include "platform/display/pixel_packing.hpp"
 #include "platform/numbers/number_text.hpp"
+#include "platform/numbers/single_precision.hpp"
 
 namespace quatro {
 
@@ -20,10 +21,10 @@ namespace {
 constexpr double coordinateLimit = 1'000'000.0;
 constexpr int countLimit = 1'000'000;
 
-// Halves round away from zero.
+// Halves round away from zero, as the platform's do.
 int toPixel(double value) {
     if (std::isnan(value)) return 0;
-    return static_cast<int>(std::lround(std::clamp(value, -coordinateLimit, coordinateLimit)));
+    return static_cast<int>(nearestInteger(std::clamp(value, -coordinateLimit, coordinateLimit)));
 }
 
 // The steps k = 0..count of p + k * d that stay within 0..limit - 1.

@@ -1,5 +1,6 @@
 #include "platform/files/whole_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <system_error>
@@ -10,7 +11,7 @@ namespace quatro {
 
 ReadFile openForReading(const std::filesystem::path& path) { return {openToRead(path), std::fclose}; }
 
-FileText readWholeFile(const std::filesystem::path& path) {
+FileText readWholeFile(const std::filesystem::path& path, std::size_t atMost) {
     const auto reason = [](int error) { return std::generic_category().message(error); };
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -21,8 +22,11 @@ FileText readWholeFile(const std::filesystem::path& path) {
     if (!file) return {std::nullopt, errno != 0 ? reason(errno) : "cannot be opened"};
     std::string text;
     std::array<char, 4096> piece{};
-    while (const std::size_t got = std::fread(piece.data(), 1, piece.size(), file.get()))
+    while (text.size() < atMost) {
+        const std::size_t got = std::fread(piece.data(), 1, std::min(piece.size(), atMost - text.size()), file.get());
+        if (got == 0) break;
         text.append(piece.data(), got);
+    }
     if (std::ferror(file.get()) != 0) return {std::nullopt, "cannot be read through"};
     return {std::move(text), {}};
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +23,9 @@ struct FileText {
     std::string problem;  // the system's reason: "No such file or directory"
 };
 
-// Reads the whole of `path`: a file, a device or a pipe. A folder, which
-// opens as a file but gives no bytes, is refused.
-FileText readWholeFile(const std::filesystem::path& path);
+// Reads the whole of `path`: a file, a device or a pipe, or its first
+// `atMost` bytes, however long it is. A folder, which opens as a file but
+// gives no bytes, is refused.
+FileText readWholeFile(const std::filesystem::path& path, std::size_t atMost = std::numeric_limits<std::size_t>::max());
 
 }  // namespace quatro

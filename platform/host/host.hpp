@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,25 @@ std::filesystem::path programFile(const char* argv0);
 // user's Pictures\Quatro on Windows (the game installed under Program
 // Files); none elsewhere.
 std::optional<std::filesystem::path> fallbackScreenshotFolder();
+
+// Reads an environment variable: its value, or null when it is unset.
+using Environment = std::function<const char*(const char*)>;
+
+// A user's folder by the desktop's conventions (XDG): the folder the
+// variable names when that is an absolute path, else `underHome` in the home
+// folder (an empty or relative value is ignored); none without a home
+// (HOME unset or empty).
+std::optional<std::filesystem::path> desktopFolder(const Environment& environment, const char* variable,
+                                                   const std::filesystem::path& underHome);
+
+// The user's folder for programs' data: %APPDATA% on Windows, elsewhere
+// $XDG_DATA_HOME, else ~/.local/share (desktopFolder); none without a home.
+std::optional<std::filesystem::path> userDataFolder();
+
+// The file the player's settings are kept in: quatro/settings.txt in the
+// user's data folder, which is made if need be. Empty when there is no such
+// folder or it cannot be made, which is said on `err` in one line.
+std::filesystem::path settingsFile(std::ostream& err);
 
 // Whether standard error goes to a terminal that a person reads.
 bool standardErrorIsTerminal();

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace quatro {
 
 std::tm localTime(std::time_t seconds) {
@@ -11,6 +13,10 @@ std::tm localTime(std::time_t seconds) {
 }
 
 std::optional<std::filesystem::path> fallbackScreenshotFolder() { return std::nullopt; }
+
+std::optional<std::filesystem::path> userDataFolder() {
+    return desktopFolder([](const char* name) { return std::getenv(name); }, "XDG_DATA_HOME", ".local/share");
+}
 
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 

@@ -84,13 +84,26 @@ std::filesystem::path programFile(const char* argv0) {
     }
 }
 
-std::optional<std::filesystem::path> fallbackScreenshotFolder() {
+namespace {
+
+// One of the user's folders, made if need be.
+std::optional<std::filesystem::path> knownFolder(const KNOWNFOLDERID& which) {
     PWSTR folder = nullptr;
-    const HRESULT found = SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &folder);
+    const HRESULT found = SHGetKnownFolderPath(which, KF_FLAG_CREATE, nullptr, &folder);
     const std::unique_ptr<wchar_t, decltype(&CoTaskMemFree)> owned(folder, CoTaskMemFree);
     if (FAILED(found)) return std::nullopt;
-    return std::filesystem::path(folder) / L"Quatro";
+    return std::filesystem::path(folder);
 }
+
+}  // namespace
+
+std::optional<std::filesystem::path> fallbackScreenshotFolder() {
+    const auto pictures = knownFolder(FOLDERID_Pictures);
+    if (!pictures) return std::nullopt;
+    return *pictures / L"Quatro";
+}
+
+std::optional<std::filesystem::path> userDataFolder() { return knownFolder(FOLDERID_RoamingAppData); }
 
 int runHostProgram(int argc, char** argv, const std::function<int(const std::vector<std::string>&)>& program) {
     const ParentConsole console;

@@ -10,6 +10,12 @@ double toSingle(double value) { return static_cast<double>(static_cast<float>(va
 // once gives the single product.
 double singleProduct(double a, double b) { return toSingle(toSingle(a) * toSingle(b)); }
 
+// In float arithmetic, rounded once: a double sum of two singles far apart
+// in size would be rounded twice.
+double singleSum(double a, double b) { return static_cast<double>(static_cast<float>(a) + static_cast<float>(b)); }
+
+double nearestInteger(double value) { return std::round(value); }
+
 int randomPick(double fraction, int count) { return static_cast<int>(std::floor(singleProduct(fraction, count))); }
 
 }  // namespace quatro

@@ -84,10 +84,7 @@ ProgramTime Pacer::waitForKey(Machine& machine, ProgramTime now) {
 // queue could follow), or what the host must wake for, and returns the
 // program time then reached, never past the moment it woke for.
 ProgramTime Pacer::waitIdle(Machine& machine, ProgramTime now) {
-    if (!paced_) {
-        keepPace(machine, now);
-        return now;
-    }
+    if (!paced_) return waitIdleUnpaced(machine, now);
     pump(machine);
     anchor_.dropLag(now, host_.now());
     show(machine, host_.now());
@@ -102,6 +99,21 @@ ProgramTime Pacer::waitIdle(Machine& machine, ProgramTime now) {
         if (wake) reached = std::min(reached, std::max(now, *wake));
     }
     return handOverBy(machine, now, reached);
+}
+
+// Unpaced, the program's clock does not follow real time, so no sleep can
+// end at a moment of it: with sound still to come, or an observer's limit to
+// reach, the polls go on at once, as the work does; a silent screen waiting
+// for a key sleeps until one comes or the host must wake, and the clock
+// stays where it was.
+ProgramTime Pacer::waitIdleUnpaced(Machine& machine, ProgramTime now) {
+    keepPace(machine, now);
+    const bool limited = observer_ != nullptr && observer_->sleepLimit();
+    if (limited || !machine.keyboard().empty() || machine.speaker().nextChange(now)) return now;
+    const auto sleep = host_.idleSleep(machine, now);
+    host_.sleepUntil(sleep ? std::optional(host_.now() + *sleep) : std::nullopt);
+    holdWhileHidden(machine);
+    return handOverBy(machine, now, now);
 }
 
 void Pacer::sleepUntil(Machine& machine, std::optional<ProgramTime> wake) {

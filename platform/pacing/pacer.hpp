@@ -67,7 +67,7 @@ public:
     };
 
     // Unpaced, the clock of work is not held back to real time (waits for a
-    // key still sleep).
+    // key, and idle polls while the speaker is silent, still sleep).
     Pacer(PacedHost& host, bool paced);
 
     void keepPace(Machine& machine, ProgramTime now);
@@ -92,6 +92,7 @@ public:
     void observe(Observer* observer) { observer_ = observer; }
 
 private:
+    ProgramTime waitIdleUnpaced(Machine& machine, ProgramTime now);
     // The host's pump, then the hold while hidden.
     void pump(Machine& machine);
     void holdWhileHidden(Machine& machine);

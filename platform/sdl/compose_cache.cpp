@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/host/host.hpp"
 #include "platform/host/user.hpp"
 
 namespace quatro {
@@ -17,11 +18,7 @@ std::optional<std::filesystem::path> composeCacheFolder(const std::function<cons
         return std::nullopt;
     }
     // Where the desktop's conventions put a user's caches.
-    const char* cacheHome = environment("XDG_CACHE_HOME");
-    const std::filesystem::path caches = cacheHome != nullptr && std::filesystem::path(cacheHome).is_absolute()
-                                             ? std::filesystem::path(cacheHome)
-                                             : std::filesystem::path(home) / ".cache";
-    return caches / "quatro" / "compose";
+    return *desktopFolder(environment, "XDG_CACHE_HOME", ".cache") / "quatro" / "compose";
 }
 
 void keepComposeTableCached() {

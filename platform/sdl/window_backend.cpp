@@ -61,21 +61,13 @@ Settings startingSettings(const WindowOptions& options, const Settings& kept, co
 
 }  // namespace
 
-std::filesystem::path settingsFile() {
-    char* folder = SDL_GetPrefPath("", "quatro");
-    if (folder == nullptr) return {};
-    const std::filesystem::path file = std::filesystem::path(reinterpret_cast<const char8_t*>(folder)) / "settings.txt";
-    SDL_free(folder);
-    return file;
-}
-
 WindowBackend::WindowBackend(const WindowOptions& options)
     : settingsFile_(openSettings(options.settingsFile)),
       keptAtStart_(settingsFile_ ? settingsFile_->read() : Settings{}),
       video_(startingVideo(options, keptAtStart_)),
       settings_(keptAtStart_, startingSettings(options, keptAtStart_, video_),
-                [this](const Settings& kept) {
-                    if (settingsFile_) settingsFile_->write(kept);
+                [this](const Settings& kept, const ChangedSettings& changed) {
+                    if (settingsFile_) settingsFile_->write(kept, changed);
                 }),
       volume_(settings_.run().volume, settings_.run().muted),
       host_(options.host),

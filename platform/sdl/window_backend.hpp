@@ -57,10 +57,6 @@ constexpr int linkEndedStatus = 3;
 std::filesystem::path writeScreenshot(const Display& display, const std::filesystem::path& folder,
                                       const std::function<std::optional<std::filesystem::path>()>& fallback);
 
-// The settings file in SDL's folder for the game's preferences (under
-// ~/.local/share on Linux, %APPDATA% on Windows); empty when SDL has none.
-std::filesystem::path settingsFile();
-
 // The one wait in a window, paced by the pacer on SDL's events, video and
 // audio device.
 class WindowBackend : public Backend, private PacedHost {

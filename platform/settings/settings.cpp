@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/codepage/codepage.hpp"
 #include "platform/numbers/number_text.hpp"
 
 namespace quatro {
@@ -33,29 +34,73 @@ bool assign(const std::optional<T>& value, T& into) {
     return value.has_value();
 }
 
-// A setting: its name, and how its value is read into the settings (false
-// when it cannot be).
+std::string windowSizeText(const WindowSize& size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// A setting: its name, how its value is read into the settings (false when
+// it cannot be), how it is written (none: no line), and its flag among the
+// changed ones.
 struct Setting {
     std::string_view name;
     std::string_view expected;  // what the value may be, for the problem's text
     bool (*read)(Settings&, std::string_view);
+    std::optional<std::string> (*write)(const Settings&);
+    bool ChangedSettings::*changed;
 };
 
 const std::array<Setting, 4>& settingNames() {
     static const std::array<Setting, 4> settings{
-        Setting{"muted", "yes or no", [](Settings& s, std::string_view v) { return assign(readYesNo(v), s.muted); }},
+        Setting{"muted", "yes or no", [](Settings& s, std::string_view v) { return assign(readYesNo(v), s.muted); },
+                [](const Settings& s) -> std::optional<std::string> { return std::string(yesNo(s.muted)); },
+                &ChangedSettings::muted},
         Setting{"volume", "a whole number from 0 to 100",
-                [](Settings& s, std::string_view v) { return assign(wholeNumber(v, 0, 100), s.volume); }},
+                [](Settings& s, std::string_view v) { return assign(wholeNumber(v, 0, 100), s.volume); },
+                [](const Settings& s) -> std::optional<std::string> { return std::to_string(s.volume); },
+                &ChangedSettings::volume},
         Setting{"fullscreen", "yes or no",
-                [](Settings& s, std::string_view v) { return assign(readYesNo(v), s.fullscreen); }},
+                [](Settings& s, std::string_view v) { return assign(readYesNo(v), s.fullscreen); },
+                [](const Settings& s) -> std::optional<std::string> { return std::string(yesNo(s.fullscreen)); },
+                &ChangedSettings::fullscreen},
         Setting{"window", "WIDTHxHEIGHT, from 320x240 to 16384x16384",
                 [](Settings& s, std::string_view v) {
                     s.window = readWindowSize(v);
                     return s.window.has_value();
-                }},
+                },
+                [](const Settings& s) -> std::optional<std::string> {
+                    if (!s.window) return std::nullopt;
+                    return windowSizeText(*s.window);
+                },
+                &ChangedSettings::window},
     };
     return settings;
 }
+
+const Setting* settingNamed(std::string_view name) {
+    const auto& names = settingNames();
+    const auto known = std::find_if(names.begin(), names.end(), [&](const Setting& s) { return s.name == name; });
+    return known == names.end() ? nullptr : &*known;
+}
+
+// A line of a text, without its end; `text` moves past the end ("\n", and a
+// "\r" before it, as Windows writes).
+struct TextLine {
+    std::string_view line;
+    std::string_view end;
+};
+TextLine nextLine(std::string_view& text) {
+    const std::size_t newline = std::min(text.find('\n'), text.size());
+    std::size_t length = newline;
+    if (length > 0 && text[length - 1] == '\r') --length;
+    const TextLine taken{text.substr(0, length), text.substr(length, newline + 1 - length)};
+    text.remove_prefix(std::min(newline + 1, text.size()));
+    return taken;
+}
+
+// How much of a wrong value or line a problem shows.
+constexpr int shownColumns = 40;
+
+std::string shown(std::string_view text) { return '"' + readable(text, shownColumns) + '"'; }
 
 }  // namespace
 
@@ -63,12 +108,8 @@ std::string settingsText(const Settings& settings) {
     std::string text =
         "# Quatro's settings, written by the game whenever Ctrl+M, Ctrl+Minus, Ctrl+Plus,\n"
         "# F11 or the window's size change them.\n";
-    text += "muted=" + std::string(yesNo(settings.muted)) + "\n";
-    text += "volume=" + std::to_string(settings.volume) + "\n";
-    text += "fullscreen=" + std::string(yesNo(settings.fullscreen)) + "\n";
-    if (settings.window) {
-        text +=
-            "window=" + std::to_string(settings.window->width) + "x" + std::to_string(settings.window->height) + "\n";
+    for (const Setting& setting : settingNames()) {
+        if (const auto value = setting.write(settings)) text += std::string(setting.name) + "=" + *value + "\n";
     }
     return text;
 }
@@ -85,25 +126,48 @@ SettingsRead readSettings(std::string_view text) {
     }
     while (!text.empty()) {
         ++number;
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);  // written on Windows
+        const std::string_view line = nextLine(text).line;
         if (line.empty() || line.starts_with('#')) continue;
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) return problem("not name=value");
-        const std::string_view name = line.substr(0, equals);
-        const auto& names = settingNames();
-        const auto known = std::find_if(names.begin(), names.end(), [&](const Setting& s) { return s.name == name; });
-        if (known == names.end()) return problem("unknown setting \"" + std::string(name) + "\"");
-        bool& again = seen[static_cast<std::size_t>(known - names.begin())];
-        if (again) return problem(std::string(name) + " given twice");
+        if (equals == std::string_view::npos) return problem("not name=value: " + shown(line));
+        const Setting* known = settingNamed(line.substr(0, equals));
+        if (known == nullptr) continue;
+        bool& again = seen[static_cast<std::size_t>(known - settingNames().data())];
+        if (again) return problem(std::string(known->name) + " given twice");
         again = true;
-        if (!known->read(settings, line.substr(equals + 1))) {
-            return problem(std::string(name) + " needs " + std::string(known->expected));
+        const std::string_view value = line.substr(equals + 1);
+        if (!known->read(settings, value)) {
+            return problem(std::string(known->name) + " needs " + std::string(known->expected) + ", not " +
+                           shown(value));
         }
     }
     return {settings, {}};
+}
+
+std::string mergedSettingsText(std::string_view stored, const Settings& settings, const ChangedSettings& changed) {
+    std::string merged;
+    std::array<bool, 4> written{};
+    const auto& names = settingNames();
+    while (!stored.empty()) {
+        const TextLine taken = nextLine(stored);
+        const std::size_t equals = taken.line.find('=');
+        const Setting* known = equals == std::string_view::npos || taken.line.starts_with('#')
+                                   ? nullptr
+                                   : settingNamed(taken.line.substr(0, equals));
+        if (known == nullptr || !(changed.*known->changed)) {
+            merged += std::string(taken.line) + std::string(taken.end);
+            continue;
+        }
+        written[static_cast<std::size_t>(known - names.data())] = true;
+        const auto value = known->write(settings);
+        if (value) merged += std::string(known->name) + "=" + *value + std::string(taken.end);
+    }
+    if (!merged.empty() && !merged.ends_with('\n')) merged += '\n';
+    for (std::size_t at = 0; at < names.size(); ++at) {
+        if (written[at] || !(changed.*names[at].changed)) continue;
+        if (const auto value = names[at].write(settings)) merged += std::string(names[at].name) + "=" + *value + "\n";
+    }
+    return merged;
 }
 
 std::optional<Settings> storedSettings(std::string_view text, std::string_view where, std::string& warning) {
@@ -141,7 +205,9 @@ void SettingsKeeper::change(const std::function<void(Settings&)>& how) {
     if (run_.volume != before.volume) kept_.volume = run_.volume;
     if (run_.fullscreen != before.fullscreen) kept_.fullscreen = run_.fullscreen;
     if (run_.window != before.window) kept_.window = run_.window;
-    if (kept_ != keptBefore && store_) store_(kept_);
+    const ChangedSettings changed{kept_.muted != keptBefore.muted, kept_.volume != keptBefore.volume,
+                                  kept_.fullscreen != keptBefore.fullscreen, kept_.window != keptBefore.window};
+    if (changed.any() && store_) store_(kept_, changed);
 }
 
 }  // namespace quatro

@@ -42,11 +42,30 @@ struct SettingsRead {
     Settings settings;    // the defaults where a setting is missing
     std::string problem;  // what is wrong, as "line N: ..."; empty when all is well
 };
-// Reads what settingsText writes; a setting left out keeps its default. An
-// unknown or repeated name, a value out of its range, or a text longer than
-// largestSettingsText, is a problem: the
-// whole text is then worth nothing, and `settings` holds the defaults.
+// Reads what settingsText writes; a setting left out keeps its default, and
+// a line of a name it does not know (another version's) is passed over. A
+// line that is not name=value, a repeated name, a value out of its range, or
+// a text longer than largestSettingsText, is a problem, which shows the
+// wrong value or line in one line of readable text: the whole text is then
+// worth nothing, and `settings` holds the defaults.
 SettingsRead readSettings(std::string_view text);
+
+// Which settings a run changed, to be written over what is stored.
+struct ChangedSettings {
+    bool muted = false;
+    bool volume = false;
+    bool fullscreen = false;
+    bool window = false;
+    bool any() const { return muted || volume || fullscreen || window; }
+};
+
+// The stored text (one readSettings takes) with the changed settings written
+// over it: each one's line gets its new value in place, or is added at the
+// end, and every other line stays as it was, comments, line ends and
+// settings of names this version does not know included. So two runs at
+// once each write only what they changed, and an older version keeps a
+// newer one's settings.
+std::string mergedSettingsText(std::string_view stored, const Settings& settings, const ChangedSettings& changed);
 
 // The settings a stored text gives, or nullopt when it is damaged: then
 // `warning` is the one line that says so, naming the store as `where` ("the
@@ -73,7 +92,8 @@ std::string volumeText(const Settings& settings);
 // what the command line gave is not.
 class SettingsKeeper {
 public:
-    using Store = std::function<void(const Settings&)>;
+    // The kept settings, and which of them the player changed.
+    using Store = std::function<void(const Settings&, const ChangedSettings&)>;
     SettingsKeeper(const Settings& kept, const Settings& run, Store store)
         : kept_(kept), run_(run), store_(std::move(store)) {}
 

@@ -11,11 +11,12 @@ namespace quatro {
 
 namespace {
 
-// Only a regular file holds settings; anything else at the name is left as it is.
+// Only a regular file holds settings; anything else at the name is left as
+// it is. Of a longer text than settings take, no more than a byte past it.
 FileText readSettingsText(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error) && !error) return {std::nullopt, "not a regular file"};
-    return readWholeFile(path);
+    return readWholeFile(path, largestSettingsText + 1);
 }
 
 }  // namespace
@@ -33,11 +34,17 @@ Settings SettingsFile::read() {
     } else {
         err_ << warning;
     }
-    write({});
+    writeText(settingsText({}));
     return {};
 }
 
-void SettingsFile::write(const Settings& settings) {
+void SettingsFile::write(const Settings& settings, const ChangedSettings& changed) {
+    const FileText now = readSettingsText(path_);
+    const bool holdsSettings = now.text && readSettings(*now.text).problem.empty();
+    writeText(holdsSettings ? mergedSettingsText(*now.text, settings, changed) : settingsText(settings));
+}
+
+void SettingsFile::writeText(const std::string& text) {
     std::string problem;
     std::error_code error;
     const auto type = std::filesystem::status(path_, error).type();
@@ -47,7 +54,7 @@ void SettingsFile::write(const Settings& settings) {
     } else {
         try {
             OutputFile file(path_, "the settings");
-            file.write(settingsText(settings));
+            file.write(text);
             file.commit();
         } catch (const OutputError& failed) {
             problem = failed.what();

@@ -229,7 +229,8 @@ private:
 
 // The page takes no options for these: it starts as kept.
 WebBackend::WebBackend(bool paced, int sampleRate, bool speakerFilter, const Settings& kept)
-    : settings_(kept, kept, [](const Settings& changed) { pageStoreSettings(settingsText(changed).c_str()); }),
+    : settings_(kept, kept,
+                [](const Settings& kept, const ChangedSettings&) { pageStoreSettings(settingsText(kept).c_str()); }),
       volume_(settings_.run().volume, settings_.run().muted),
       pacer_(*this, paced) {
     if (sampleRate > 0) sound_.emplace(sampleRate, speakerFilter);

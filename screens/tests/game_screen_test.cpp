@@ -98,7 +98,7 @@ protected:
 
     // Each person's move in turn, as keys, then nothing (the run stops).
     void playColumns(std::deque<int> columns) {
-        backend.onKeyWait = [this, columns](Machine& m) mutable {
+        backend.onKeyWait = [columns](Machine& m) mutable {
             if (columns.empty()) return;
             for (const std::string& k : keysForColumn(columns.front())) m.typeKey(k);
             columns.pop_front();
@@ -193,8 +193,9 @@ TEST_F(GameScreenTest, ATapOverAColumnBringsTheCursorThereAndDrops) {
         for (int column = 1; column <= 7; ++column) {
             for (auto [x, y] : {std::pair{20 * column + 143, 24}, {20 * column + 162, 199}}) {
                 for (int i = 1; i < from; ++i) machine.typeKey(spaceKey);
-                backend.onKeyWait = [x, y](Machine& m) {
-                    for (const std::string& k : m.touch().keysAt(x, y)) m.typeKey(k);
+                // Copies: clang before 16 cannot capture a structured binding.
+                backend.onKeyWait = [tapX = x, tapY = y](Machine& m) {
+                    for (const std::string& k : m.touch().keysAt(tapX, tapY)) m.typeKey(k);
                 };
                 EXPECT_EQ(screen.chooseColumnByKeys(), column) << "from " << from << " at " << x << "," << y;
                 screen.eraseColumnCursor(column);

@@ -2,13 +2,16 @@
 #include "testing/case_name.hpp"
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/keyboard/keyboard.hpp"
+#include "platform/random/random.hpp"
 #include "screens/images.hpp"
 #include "screens/screens.hpp"
 #include "screens/tests/scripted_backend.hpp"
@@ -42,6 +45,17 @@ protected:
         } catch (const ProgramExit&) {
             return false;
         }
+    }
+
+    // Whether the animation's step at `x` shows, at one of its waits, the
+    // ball and its sparks placed at `points` on the screen as it was.
+    bool stepShows(double x, std::initializer_list<std::pair<double, double>> points) {
+        Display expected = display();
+        for (const auto& [px, py] : points) expected.placeBlock(px, py, session.ballImage);
+        bool seen = false;
+        backend.onWait = [&](Machine& m) { seen = seen || m.display().pixels() == expected.pixels(); };
+        EXPECT_FALSE(animationStep(session, x));
+        return seen;
     }
 
     ScriptedBackend backend;
@@ -112,16 +126,31 @@ TEST_F(TitleTest, BallAndSparksStayInTheirBandAndLeaveTheScreenAsItWas) {
 // start-up sequence (.1213501, .651861, .8688611, .7297624) puts them.
 TEST_F(TitleTest, FirstSparksFollowTheStartUpSequence) {
     drawTitleScreen(session);
-    Display expected = display();
     const double x = 65;
     const double y = 110 + 25 * std::sin(x);
     const double a = 50 * .1213501, b = 30 * .651861, c = 50 * .8688611, d = 30 * .7297624;
-    for (const auto& [px, py] : {std::pair{x, y}, {x - a, y - b}, {x - c, y - d}, {x + a, y + d}})
-        expected.placeBlock(px, py, session.ballImage);
-    bool seen = false;
-    backend.onWait = [&](Machine& m) { seen = seen || m.display().pixels() == expected.pixels(); };
-    ASSERT_FALSE(animationStep(session, x));
-    EXPECT_TRUE(seen) << "the ball and its three sparks at the start-up draws";
+    EXPECT_TRUE(stepShows(x, {{x, y}, {x - a, y - b}, {x - c, y - d}, {x + a, y + d}}))
+        << "the ball and its three sparks at the start-up draws";
+}
+
+// The platform computes the sparks in single precision. At the generator's
+// 7398th step of four draws, with the ball at 300, the third spark's X + A
+// is 305.4999858 in double and 305.5 in single, which the screen takes to
+// 306: there the platform drew it.
+TEST_F(TitleTest, SparksAreComputedInSinglePrecision) {
+    drawTitleScreen(session);
+    RandomGenerator draws;
+    for (int draw = 0; draw < 4 * 7397; ++draw) {
+        machine.randomFraction();
+        draws.next();
+    }
+    const auto single = [](double value) { return static_cast<float>(value); };
+    const float a = 50.0f * single(draws.next()), b = 30.0f * single(draws.next());
+    const float c = 50.0f * single(draws.next()), d = 30.0f * single(draws.next());
+    const float x = 300.0f;
+    const float y = 110.0f + 25.0f * single(std::sin(300.0));
+    ASSERT_EQ(x + a, 305.5f);
+    EXPECT_TRUE(stepShows(x, {{x, y}, {x - a, y - b}, {x - c, y - d}, {x + a, y + d}})) << "the third spark at 306";
 }
 
 TEST_F(TitleTest, KeyDuringTheBannerEndsItAfterOneStepWithoutMusic) {

@@ -874,9 +874,11 @@ TEST(Changes, TheChangedAreaIsAFewRectanglesHoldingLittleBesidesTheChangedPixels
         for (const auto& [x, y] : changed) area.include(x, y);
         const std::vector<PixelRect> rectangles = area.rectangles();
         for (const auto& [x, y] : changed) {
-            EXPECT_TRUE(std::any_of(
-                rectangles.begin(), rectangles.end(),
-                [&](const PixelRect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }))
+            // Copies: clang before 16 cannot capture a structured binding.
+            EXPECT_TRUE(std::any_of(rectangles.begin(), rectangles.end(),
+                                    [px = x, py = y](const PixelRect& r) {
+                                        return px >= r.left && px < r.right && py >= r.top && py < r.bottom;
+                                    }))
                 << x << "," << y;
         }
         int held = 0;

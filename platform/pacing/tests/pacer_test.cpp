@@ -324,5 +324,38 @@ TEST_F(Paced, HiddenDuringAnObserversHoldTheGameGoesOnFromTheHold) {
     EXPECT_EQ(host.clock - before, milliseconds(100));
 }
 
+// Unpaced (--speed max), the work is not held back to real time, but an idle
+// poll at a silent screen (the menu waiting for a key) still sleeps until
+// the key, where it once returned at once and the polls spun a core; with
+// sound to come it goes on at once.
+TEST(Unpaced, AnIdlePollSleepsUntilAKeyWhileTheSpeakerIsSilent) {
+    FakeHost host;
+    Pacer pacer(host, false);
+    host.pacer = &pacer;
+    PacedBackend backend(pacer);
+    Machine machine(backend, {});
+    host.typeAt(host.clock + fromSeconds(100), "4");
+    const ProgramTime reached = pacer.waitIdle(machine, 0);
+    EXPECT_EQ(host.sleeps, 1) << "one sleep, until the key";
+    EXPECT_EQ(host.clock, start + fromSeconds(100));
+    EXPECT_LE(reached, 1) << "the program's clock stays where it was";
+    EXPECT_EQ(machine.keyboard().read(), "4");
+
+    host.wakeFor = milliseconds(300);
+    EXPECT_EQ(pacer.waitIdle(machine, reached), reached) << "the host's own wake";
+    EXPECT_EQ(host.sleeps, 2);
+    EXPECT_EQ(host.clock, start + fromSeconds(100) + milliseconds(300));
+    host.wakeFor.reset();
+
+    machine.playMusic("MBT120L4CDEF");
+    const ProgramTime at = machine.now();
+    ASSERT_TRUE(machine.speaker().nextChange(at));
+    const int sleepsBefore = host.sleeps;
+    const ProgramTime clockBefore = host.clock;
+    EXPECT_EQ(pacer.waitIdle(machine, at), at) << "the sound to come is not waited for";
+    EXPECT_EQ(host.sleeps, sleepsBefore);
+    EXPECT_EQ(host.clock, clockBefore);
+}
+
 }  // namespace
 }  // namespace quatro

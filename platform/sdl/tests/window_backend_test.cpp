@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/display/picture_file.hpp"
+#include "platform/host/host.hpp"
 #include "platform/keyboard/keyboard.hpp"
 #include "platform/sdl/tests/sdl_events.hpp"
 #include "platform/signals/stop_signals.hpp"
@@ -367,7 +368,7 @@ TEST(FitWindow, TakesTheLargestWholeScaleOrCutsTheSizeToFit) {
     }
 }
 
-// The player's settings in SDL's preferences folder. On Linux that is a
+// The player's settings in the user's data folder. On Linux that is a
 // folder of the test's own, by XDG_DATA_HOME; Windows has no way to move it
 // for one program, so there the cases take turns at the player's own
 // %APPDATA%\quatro\settings.txt, each removing it after, and are skipped
@@ -403,10 +404,10 @@ protected:
 #endif
     }
 
-    // A run of the window keeping its settings in SDL's folder, with `game`
+    // A run of the window keeping its settings in the user's data folder, with `game`
     // and the backend that runs it.
     int run(WindowOptions options, const std::function<void(Machine&, WindowBackend&)>& game) {
-        options.settingsFile = settingsFile();
+        options.settingsFile = settingsFile(std::cerr);
         WindowBackend* backend = nullptr;
         return runWindow(
             options, [&](Machine& m) { game(m, *backend); },
@@ -439,7 +440,7 @@ private:
 };
 
 TEST_F(WindowSettings, KeepsWhatThePlayerChangesAndStartsWithItNextTime) {
-    EXPECT_EQ(settingsFile(), file());
+    EXPECT_EQ(settingsFile(std::cerr), file());
     std::string title;
     std::string writtenAtOnce;
     EXPECT_EQ(run({},
@@ -491,7 +492,10 @@ TEST_F(WindowSettings, KeepsNothingTheCommandLineGave) {
                   }),
               0);
     EXPECT_EQ(started, (Settings{false, 20, true, WindowSize{640, 480}}));
-    EXPECT_EQ(quatro::test_support::fileBytes(file()), settingsText({true, 70, false, WindowSize{1000, 750}}));
+    // Only the line of what changed is written anew; the others, CRs and all, stay.
+    std::string expected = edited;
+    expected.replace(expected.find("fullscreen=yes"), 14, "fullscreen=no");
+    EXPECT_EQ(quatro::test_support::fileBytes(file()), expected);
 }
 
 TEST_F(WindowSettings, IgnoresADamagedFileWithOneLineAndWritesItAfresh) {

@@ -20,6 +20,8 @@ using test_support::namesIn;
 
 std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::ranges::count(text, '\n')); }
 
+const ChangedSettings everything{true, true, true, true};
+
 TEST(SettingsFile, WithNoFileGivesTheDefaultsAndWritesNothing) {
     const test_support::TemporaryDirectory folder;
     std::ostringstream err;
@@ -34,8 +36,8 @@ TEST(SettingsFile, ReadsBackWhatItWroteAndLeavesNoOtherFile) {
     std::ofstream(folder / "settings.txt.new") << "another program's";
     std::ostringstream err;
     const Settings settings{true, 30, true, WindowSize{1000, 750}};
-    SettingsFile(folder / "settings.txt", err).write({});
-    SettingsFile(folder / "settings.txt", err).write(settings);
+    SettingsFile(folder / "settings.txt", err).write({}, everything);
+    SettingsFile(folder / "settings.txt", err).write(settings, everything);
     EXPECT_EQ(SettingsFile(folder / "settings.txt", err).read(), settings);
     EXPECT_EQ(fileBytes(folder / "settings.txt"), settingsText(settings));
     EXPECT_EQ(fileBytes(folder / "settings.txt.new"), "another program's");
@@ -54,6 +56,41 @@ TEST(SettingsFile, IgnoresADamagedFileSaysSoOnceAndWritesItAfresh) {
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"settings.txt"});
 }
 
+// Another version's settings are kept as they were and said nothing of,
+// when read and when written over.
+TEST(SettingsFile, KeepsWhatAnotherVersionWrote) {
+    const test_support::TemporaryDirectory folder;
+    const std::string newer = "# mine\nmuted=yes\nmusic=off\n\x1b[2J=1\r\nvolume=30\n";
+    std::ofstream(folder / "settings.txt", std::ios::binary) << newer;
+    std::ostringstream err;
+    SettingsFile file(folder / "settings.txt", err);
+    EXPECT_EQ(file.read(), (Settings{true, 30, false, {}}));
+    EXPECT_EQ(fileBytes(folder / "settings.txt"), newer);
+    file.write({true, 40, false, {}}, {.volume = true});
+    EXPECT_EQ(fileBytes(folder / "settings.txt"), "# mine\nmuted=yes\nmusic=off\n\x1b[2J=1\r\nvolume=40\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+// Two windows at once: each writes only what it changed, over what the
+// other has written since (one mutes, the other turns the volume down, the
+// first is resized: the volume stays down).
+TEST(SettingsFile, TwoRunsAtOnceKeepEachOthersChanges) {
+    const test_support::TemporaryDirectory folder;
+    std::ostringstream err;
+    SettingsFile first(folder / "settings.txt", err);
+    SettingsFile second(folder / "settings.txt", err);
+    Settings firstKept = first.read();
+    Settings secondKept = second.read();
+    firstKept.muted = true;
+    first.write(firstKept, {.muted = true});
+    secondKept.volume = 90;
+    second.write(secondKept, {.volume = true});
+    firstKept.window = WindowSize{1000, 750};
+    first.write(firstKept, {.window = true});
+    EXPECT_EQ(SettingsFile(folder / "settings.txt", err).read(), (Settings{true, 90, false, WindowSize{1000, 750}}));
+    EXPECT_EQ(err.str(), "");
+}
+
 // Not a file it can read: said, and what is there stays as it is.
 TEST(SettingsFile, SaysWhatItCannotReadOrWriteAndChangesNothingElse) {
     const test_support::TemporaryDirectory folder;
@@ -62,7 +99,7 @@ TEST(SettingsFile, SaysWhatItCannotReadOrWriteAndChangesNothingElse) {
     std::ostringstream err;
     SettingsFile file(folder / "settings.txt", err);
     EXPECT_EQ(file.read(), Settings{});
-    file.write({true, 50, false, {}});
+    file.write({true, 50, false, {}}, everything);
     const std::string said = err.str();
     EXPECT_EQ(lines(said), 2u) << said;
     EXPECT_NE(said.find("cannot read the settings file"), std::string::npos) << said;

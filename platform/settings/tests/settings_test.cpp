@@ -34,31 +34,80 @@ TEST(ReadSettings, TakesCommentsBlankLinesAndMissingSettings) {
     }
 }
 
-// A damaged text is worth nothing as a whole: the defaults, and where it is wrong.
+// A damaged text is worth nothing as a whole: the defaults, and where it is
+// wrong, with the wrong value or line shown as readable text in one line.
 TEST(ReadSettings, NamesTheFirstDamagedLineAndKeepsNothing) {
     struct Case {
         std::string text;
         std::string problem;
     };
+    const std::string needsSize = "window needs WIDTHxHEIGHT, from 320x240 to 16384x16384, not ";
     for (const Case& c : {
-             Case{"volume=101\n", "line 1: volume needs a whole number from 0 to 100"},
-             Case{"muted=yes\nvolume=-5\n", "line 2: volume needs a whole number from 0 to 100"},
-             Case{"volume= 50\n", "line 1: volume needs a whole number from 0 to 100"},
-             Case{"muted=maybe\n", "line 1: muted needs yes or no"},
-             Case{"# ok\nfullscreen=\n", "line 2: fullscreen needs yes or no"},
-             Case{"window=319x240\n", "line 1: window needs WIDTHxHEIGHT, from 320x240 to 16384x16384"},
-             Case{"window=960\n", "line 1: window needs WIDTHxHEIGHT, from 320x240 to 16384x16384"},
-             Case{"window=960x720x2\n", "line 1: window needs WIDTHxHEIGHT, from 320x240 to 16384x16384"},
-             Case{"muted=yes\nvolume\n", "line 2: not name=value"},
-             Case{"\x89PNG\r\n", "line 1: not name=value"},
-             Case{"Volume=50\n", "line 1: unknown setting \"Volume\""},
+             Case{"volume=101\n", "line 1: volume needs a whole number from 0 to 100, not \"101\""},
+             Case{"muted=yes\nvolume=-5\n", "line 2: volume needs a whole number from 0 to 100, not \"-5\""},
+             Case{"volume= 50\n", "line 1: volume needs a whole number from 0 to 100, not \" 50\""},
+             Case{"muted=maybe\n", "line 1: muted needs yes or no, not \"maybe\""},
+             Case{"# ok\nfullscreen=\n", "line 2: fullscreen needs yes or no, not \"\""},
+             Case{"window=319x240\n", "line 1: " + needsSize + "\"319x240\""},
+             Case{"window=960\n", "line 1: " + needsSize + "\"960\""},
+             Case{"window=960x720x2\n", "line 1: " + needsSize + "\"960x720x2\""},
+             Case{"muted=yes\nvolume\n", "line 2: not name=value: \"volume\""},
+             Case{"\x89PNG\r\n", "line 1: not name=value: \"\\x89PNG\""},
              Case{"volume=50\nmuted=no\nvolume=60\n", "line 3: volume given twice"},
              Case{"muted=no\n" + std::string(largestSettingsText, '#'), "longer than 4096 bytes"},
+             // A terminal's escapes are shown, not sent; a long line is cut.
+             Case{"volume=\x1b[2J\x1b]0;title\x07\n",
+                  "line 1: volume needs a whole number from 0 to 100, not \"\\x1b[2J\\x1b]0;title\\x07\""},
+             Case{"muted=" + std::string(3000, 'y') + "\n",
+                  "line 1: muted needs yes or no, not \"" + std::string(40, 'y') + "...\""},
+             Case{std::string(3000, '\x1b') + "\n",
+                  "line 1: not name=value: \"\\x1b\\x1b\\x1b\\x1b\\x1b\\x1b\\x1b\\x1b\\x1b\\x1b...\""},
          }) {
         const SettingsRead read = readSettings(c.text);
         EXPECT_EQ(read.problem, c.problem) << c.text;
         EXPECT_EQ(read.settings, Settings{}) << c.text;
     }
+}
+
+// Names another version writes are passed over, and said nothing of.
+TEST(ReadSettings, PassesOverNamesItDoesNotKnow) {
+    struct Case {
+        std::string text;
+        Settings settings;
+    };
+    for (const Case& c :
+         {Case{"Volume=50\n", {}}, Case{"muted=yes\nmusic=off\nvolume=30\n", {true, 30, false, {}}},
+          Case{"\x1b[2J=1\nfullscreen=yes\n", {false, 100, true, {}}}, Case{"=\nscale=2\nscale=3\n", {}}}) {
+        const SettingsRead read = readSettings(c.text);
+        EXPECT_EQ(read.problem, "") << c.text;
+        EXPECT_EQ(read.settings, c.settings) << c.text;
+    }
+}
+
+// What a run changed, written over the stored text: the rest stays as it was.
+TEST(MergedSettingsText, WritesTheChangedSettingsOverWhatIsStored) {
+    const Settings settings{true, 40, true, WindowSize{1000, 750}};
+    struct Case {
+        std::string stored;
+        ChangedSettings changed;
+        std::string merged;
+    };
+    for (const Case& c : {
+             Case{"# mine\nmuted=no\nmusic=off\nvolume=90\n",
+                  {.muted = true},
+                  "# mine\nmuted=yes\nmusic=off\nvolume=90\n"},
+             Case{"volume=90\r\nmuted=no\r\n", {.volume = true}, "volume=40\r\nmuted=no\r\n"},
+             Case{"music=off", {.window = true}, "music=off\nwindow=1000x750\n"},
+             Case{"", {.fullscreen = true, .window = true}, "fullscreen=yes\nwindow=1000x750\n"},
+             Case{"#volume=3\nvolume=3", {.volume = true}, "#volume=3\nvolume=40\n"},
+             Case{"window=640x480\nmuted=no\n", {}, "window=640x480\nmuted=no\n"},
+         }) {
+        EXPECT_EQ(mergedSettingsText(c.stored, settings, c.changed), c.merged) << c.stored;
+    }
+    // A window size no longer known takes its line away.
+    EXPECT_EQ(mergedSettingsText("window=640x480\nmuted=no\n", Settings{}, {.window = true}), "muted=no\n");
+    // All of them changed over the defaults' text: the text of all of them.
+    EXPECT_EQ(mergedSettingsText(settingsText({}), settings, {true, true, true, true}), settingsText(settings));
 }
 
 TEST(SteppedVolume, MovesInStepsOfTenWithinTheRange) {
@@ -96,22 +145,30 @@ TEST(VolumeText, SaysTheVolumeOrThatTheSoundIsOff) {
 // The kept settings say volume 40; this run's command line said 90.
 TEST(SettingsKeeper, KeepsWhatThePlayerChangesAndNotWhatTheCommandLineGave) {
     std::vector<Settings> stored;
+    std::vector<ChangedSettings> changes;
     const Settings kept{false, 40, false, WindowSize{640, 480}};
     Settings run = kept;
     run.volume = 90;
     run.fullscreen = true;
-    SettingsKeeper keeper(kept, run, [&](const Settings& s) { stored.push_back(s); });
+    SettingsKeeper keeper(kept, run, [&](const Settings& s, const ChangedSettings& changed) {
+        stored.push_back(s);
+        changes.push_back(changed);
+    });
     EXPECT_EQ(keeper.run(), run);
 
     keeper.change([](Settings& s) { s.muted = true; });
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.back(), (Settings{true, 40, false, WindowSize{640, 480}}));
+    EXPECT_TRUE(changes.back().muted);
+    EXPECT_FALSE(changes.back().volume || changes.back().fullscreen || changes.back().window);
     EXPECT_TRUE(keeper.run().muted);
     EXPECT_EQ(keeper.run().volume, 90);
 
     keeper.change([](Settings& s) { s.window = WindowSize{1000, 750}; });
+    EXPECT_TRUE(changes.back().window && !changes.back().muted);
     keeper.change([](Settings& s) { s.volume = 80; });
     EXPECT_EQ(stored.back(), (Settings{true, 80, false, WindowSize{1000, 750}}));
+    EXPECT_TRUE(changes.back().volume && !changes.back().window);
 
     // Nothing changed, or only back to what is kept: nothing to store.
     keeper.change([](Settings& s) { s.volume = 80; });
