@@ -1,6 +1,6 @@
 ; The Windows installer of Quatro, built by makensis on the build machine:
 ;   makensis -DVERSION=1.0.0 -DFILES=DIR -DINSTALLED=installed_files.nsh -DICON=quatro.ico
-;            -DHOMEPAGE=URL -DOUTFILE=setup.exe installer.nsi
+;            -DHOMEPAGE=URL -DUNINSTALLER=uninstall.exe -DOUTFILE=setup.exe installer.nsi
 ; FILES holds what the zip holds; INSTALLED lists it, to install and to remove. It
 ; installs for the current user or, run by an administrator, for all users
 ; (/CurrentUser or /AllUsers with /S), adds a Start-menu entry with the
@@ -89,17 +89,22 @@ Function .onInit
   ${Next}
 FunctionEnd
 
-; The copy KEY (HKLM or HKCU) lists, removed by its own uninstaller, run in
-; place and waited for (_?=), and then the uninstaller itself.
+; The copy KEY (HKLM or HKCU) lists, removed by its own uninstaller, waited
+; for: uninstall.exe, which waits for NSIS's beside it, or in a copy of
+; 1.0.0 NSIS's itself, run in place (_?=), and then removed.
 !macro REMOVE_INSTALLED KEY
   ReadRegStr $0 ${KEY} "${UNINSTALL_KEY}" "QuietUninstallString"
   ReadRegStr $1 ${KEY} "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
   ${AndIf} $1 != ""
     DetailPrint "A remover a cópia instalada em $1"
-    ExecWait '$0 _?=$1' $2
-    Delete "$1\uninstall.exe"
-    RMDir "$1"
+    ${If} ${FileExists} "$1\uninstall-files.exe"
+      ExecWait '$0' $2
+    ${Else}
+      ExecWait '$0 _?=$1' $2
+      Delete "$1\uninstall.exe"
+      RMDir "$1"
+    ${EndIf}
   ${EndIf}
   DeleteRegKey ${KEY} "${UNINSTALL_KEY}"
 !macroend
@@ -124,7 +129,9 @@ Section
   !insertmacro REMOVE_INSTALLED HKLM
   !insertmacro REMOVE_INSTALLED HKCU
   !insertmacro INSTALL_FILES
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; NSIS's uninstaller, and the program that runs it and waits (uninstall.cpp).
+  WriteUninstaller "$INSTDIR\uninstall-files.exe"
+  File "/oname=uninstall.exe" "${UNINSTALLER}"
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\quatro.exe" "" "$INSTDIR\quatro.exe" 0
   ; SHCTX: HKCU for the current user, HKLM for all users.
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
@@ -147,6 +154,8 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${NAME}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   !insertmacro REMOVE_FILES
+  Delete "$INSTDIR\uninstall-files.exe"
+  ; Running, uninstall.exe removes itself and the folder once this ends.
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 SectionEnd

@@ -3,7 +3,7 @@
 # system: each file's time set to EPOCH (seconds since 1970) and its mode to
 # one for all, the zip's entries and the installer's files in name order.
 #   cmake -DFOLDER=DIR -DEPOCH=SECONDS -DZIP=out.zip -DSETUP=setup.exe -DMAKENSIS=makensis -DNSI=installer.nsi
-#         -DVERSION=1.0.0 -DICON=quatro.ico -DHOMEPAGE=URL -P pack.cmake
+#         -DVERSION=1.0.0 -DICON=quatro.ico -DHOMEPAGE=URL -DUNINSTALLER=uninstall.exe -P pack.cmake
 get_filename_component(parent ${FOLDER} DIRECTORY)
 get_filename_component(name ${FOLDER} NAME)
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${parent} "${FOLDER}/*")
@@ -28,6 +28,7 @@ set(installed ${SETUP}.nsh)
 execute_process(COMMAND ${CMAKE_COMMAND} -DFOLDER=${FOLDER} -DOUTPUT=${installed}
                         -P ${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${MAKENSIS} -V2 -DVERSION=${VERSION} -DFILES=${FOLDER} -DINSTALLED=${installed} -DICON=${ICON}
-                        -DHOMEPAGE=${HOMEPAGE} -DOUTFILE=${SETUP}.new ${NSI} COMMAND_ERROR_IS_FATAL ANY)
+                        -DHOMEPAGE=${HOMEPAGE} -DUNINSTALLER=${UNINSTALLER} -DOUTFILE=${SETUP}.new ${NSI}
+                COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE ${installed})
 file(RENAME ${SETUP}.new ${SETUP})

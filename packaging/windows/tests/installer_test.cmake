@@ -2,7 +2,7 @@
 # user (MODE CurrentUser) or for all users (AllUsers), the installed program
 # plays a golden script to its expected output and files, and the
 # uninstaller removes the program, its Start-menu entry and its entry among
-# the installed apps.
+# the installed apps before it returns.
 #   cmake "-DWINE=wine command" -DPREFIX=WINEPREFIX -DSETUP=setup.exe -DMODE=CurrentUser
 #         -DFOLDER=DIR -DGOLDEN=tests/golden -DWORK=DIR -P installer_test.cmake
 if(MODE STREQUAL "AllUsers")
@@ -36,7 +36,8 @@ execute_process(COMMAND ${WINE} ${SETUP} /S /${MODE} /D=${windows_folder} RESULT
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the installer ended with status ${status}")
 endif()
-foreach(file quatro.exe quatro-console.exe ECRAN1 ECRAN2 LICENSE.txt COMO-JOGAR.txt HOW-TO-PLAY.txt uninstall.exe)
+foreach(file quatro.exe quatro-console.exe ECRAN1 ECRAN2 LICENSE.txt COMO-JOGAR.txt HOW-TO-PLAY.txt uninstall.exe
+             uninstall-files.exe)
   if(NOT EXISTS ${FOLDER}/${file})
     message(FATAL_ERROR "the installer left no ${file} in ${FOLDER}")
   endif()
@@ -56,18 +57,11 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the installed program did not play the golden script as expected")
 endif()
 
-# The uninstaller runs again from a copy of itself and returns at once: its
-# work is awaited, for at most a minute.
+# The uninstaller returns once its work is done: the files are gone then.
 execute_process(COMMAND ${WINE} ${FOLDER}/uninstall.exe /S /${MODE} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the uninstaller ended with status ${status}")
 endif()
-foreach(attempt RANGE 120)
-  if(NOT EXISTS ${FOLDER})
-    break()
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.5)
-endforeach()
 start_menu_entries(entries)
 listed(is_listed)
 if(EXISTS ${FOLDER} OR entries OR is_listed)

@@ -47,8 +47,8 @@ function(shortcuts variable)
   set(${variable} "${found}" PARENT_SCOPE)
 endfunction()
 
-# Each copy installed, removed by its uninstaller, run in place and waited
-# for; an entry whose copy is gone (a test stopped half-way), deleted.
+# Each copy installed, removed by its uninstaller, which waits; an entry
+# whose copy is gone (a test stopped half-way), deleted.
 function(uninstall_all)
   foreach(hive HKLM HKCU)
     entry_value(quiet ${hive} QuietUninstallString)
@@ -57,10 +57,8 @@ function(uninstall_all)
     string(REPLACE "\\" "/" folder "${folder}")
     if(quiet MATCHES "^\"([^\"]+)\" (.*)$" AND EXISTS "${folder}/uninstall.exe")
       separate_arguments(arguments NATIVE_COMMAND "${CMAKE_MATCH_2}")
-      execute_process(COMMAND ${WINE} ${CMAKE_MATCH_1} ${arguments} "_?=${location}" RESULT_VARIABLE status)
+      execute_process(COMMAND ${WINE} ${CMAKE_MATCH_1} ${arguments} RESULT_VARIABLE status)
       expect("the uninstaller's status" "${status}" "0")
-      file(REMOVE ${folder}/uninstall.exe)
-      file(REMOVE_RECURSE ${folder})
     endif()
     execute_process(COMMAND ${WINE} reg delete "${hive}\\${uninstall_key}" /f OUTPUT_QUIET ERROR_QUIET)
   endforeach()

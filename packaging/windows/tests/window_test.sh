@@ -27,10 +27,12 @@ mkdir -p "$work/window" "$work/replay" "$work/setup"
 fail() { echo "window test: $*" >&2; exit 1; }
 digest() { sha256sum <"$1" | cut -d' ' -f1; }
 
-# The setup with the name "çã", as the headless program shows it.
+# The setup asking for a name, and with the name "çã", as the headless
+# program shows them.
 cd "$work/setup"
-printf 'keys x\nwait 3\nkeys 1\nwait 2\nkeys çã\nwait 2\nshot setup.png\n' >setup.txt
+printf 'keys x\nwait 3\nkeys 1\nwait 2\nshot prompt.png\nkeys çã\nwait 2\nshot setup.png\n' >setup.txt
 "${wine[@]}" "$program" --headless --script setup.txt >out.txt 2>err.txt || fail "the headless setup failed: $(cat err.txt)"
+prompt=$(digest prompt.png)
 setup=$(digest setup.png)
 menu=$(sed -n 's/^\([0-9a-f]*\)  menu\.png$/\1/p' "$digests")
 [ -n "$menu" ] || fail "no menu.png in $digests"
@@ -89,6 +91,8 @@ shoot
 press x
 await_picture "$menu" "the golden menu"
 press 1
+# The name typed once the setup asks for it, as a player does.
+await_picture "$prompt" "the setup's prompt"
 press ccedilla
 press dead_tilde
 press a
