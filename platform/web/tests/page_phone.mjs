@@ -37,8 +37,11 @@ async function leaveFromTheMenu(browser, context, choose) {
   await menuShown(page);
   const point = await screenPoint(page, 120, 132);
   await choose(page, point);
-  // The program ends within its next few turns; the notice must then stay.
-  await page.waitForFunction(() => quatroPage.state === 'waiting', null, { timeout: 5000 }).catch(() => {});
+  // The program ends within its next few turns, however busy the machine;
+  // the notice must then stay.
+  await page.waitForFunction(() => quatroPage.state === 'waiting'
+    && (document.getElementById('screen').getAttribute('aria-label') || '').startsWith('O jogo terminou.'),
+  null, { timeout: 20000 }).catch(() => {});
   await page.waitForTimeout(1000);
   const problems = [];
   const state = await page.evaluate(() => quatroPage.state);
