@@ -2,10 +2,10 @@
 # Two windows on one X server, linked over loopback: the host and its
 # partner play a whole two-player game, each typing its share of the keys,
 # the partner killed mid-game and joining again, after a partner with a
-# wrong code was refused. After each share of keys both windows must show,
-# F12 by F12, the very PNG the headless program saves once the same keys
-# have reached it: that is what each wait polls for, so a slow start or a
-# busy machine only makes it wait longer. The host ended, the partner keeps
+# wrong code was refused. After each key both windows must show, F12 by
+# F12, the very PNG the headless program saves once the same keys have
+# reached it: that is what each wait polls for, so a slow start or a busy
+# machine only makes it wait longer. The host ended, the partner keeps
 # its picture with the notice and ends with its own status at a key; and the
 # host's recording replays headless to every shot it took.
 #
@@ -36,13 +36,14 @@ fail() {
 run() { exec "${launcher[@]}" "$quatro" "$@"; }
 ticks=600  # each wait's bound, in tenths of a second
 
-# Each share of keys: the side that types it, then the keys, as xdotool
-# names them. The menu's two players, their names, who moves first; then
-# each moves in turn, player 2 winning in column 2 (the four in a row, the
-# winner's banner, the menu again). A share marked `~` ends on a remark
-# drawn by the time of day (the headless program's is another): there the
-# host's screen once it stays the same is the one both must show.
-shares='partner space
+# What each side types, as xdotool names the keys: the menu's two players,
+# their names, who moves first; then each moves in turn, player 2 winning in
+# column 2 (the four in a row, the winner's banner, the menu again). At
+# `rejoin` the partner is killed: the host goes on, and its title says so; a
+# partner joins again and catches up. A key marked `~` brings a remark drawn
+# by the time of day (the headless program's is another): there the host's
+# screen once it stays the same is the one both must show.
+plays='partner space
 host 2
 partner 1
 host A N A Return
@@ -51,38 +52,17 @@ host 1 Return
 host Return
 partner space Return
 host Return
+rejoin
 partner space Return
 host space space Return
 partner space Return
 host space space space Return
 partner space Return
-host Return ~
+host Return~
 partner Return'
-share_count=$(echo "$shares" | wc -l)
-# The partner is killed after this share, and joins again.
-rejoin_after=9
-
-# Share N: its side and its keys.
-share() { echo "$shares" | sed -n "$1p" | sed 's/ ~$//'; }
-drawn_by_time() { echo "$shares" | sed -n "$1p" | grep -q ' ~$'; }
-# The headless program's screen after each share, once it has settled.
-{
-    echo "wait 3"
-    for n in $(seq "$share_count"); do
-        printf 'keys '
-        for key in $(share "$n" | cut -d' ' -f2-); do
-            case $key in
-                space) printf '{Space}' ;;
-                Return) printf '{Return}' ;;
-                *) printf '%s' "$key" ;;
-            esac
-        done
-        printf '\nwait 3\nshot share-%d.png\n' "$n"
-    done
-} >expected/script.txt || fail "cannot write expected/script.txt"
-(cd expected && run --headless --script script.txt >out.txt 2>err.txt) ||
-    fail "the headless run failed: $(cat expected/err.txt)"
-[ -s "expected/share-$share_count.png" ] || fail "the headless run saved no screen of share $share_count"
+# One a line: the side and a key, or `rejoin`. Each key is typed once the
+# one before has shown on both screens.
+mapfile -t strokes < <(echo "$plays" | awk '$1 == "rejoin" { print; next } { for (i = 2; i <= NF; i++) print $1, $i }')
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &
 server=$!
@@ -94,6 +74,26 @@ for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
 DISPLAY=":$(cat display.txt)"
 export DISPLAY XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
+
+# The headless program's screen after each key, once it has settled
+# (run on the display: a launcher may start there what the windows need).
+{
+    echo "wait 3"
+    n=0
+    for stroke in "${strokes[@]}"; do
+        [ "$stroke" = rejoin ] && continue
+        key=${stroke#* }
+        case ${key%\~} in
+            space) key='{Space}' ;;
+            Return) key='{Return}' ;;
+        esac
+        n=$((n + 1))
+        printf 'keys %s\nwait 3\nshot key-%d.png\n' "${key%\~}" "$n"
+    done
+} >expected/script.txt || fail "cannot write expected/script.txt"
+(cd expected && run --headless --script script.txt >out.txt 2>err.txt) ||
+    fail "the headless run failed: $(cat expected/err.txt)"
+[ -s "expected/key-$n.png" ] || fail "the headless run saved no screen of key $n"
 
 # Until the file has a line that matches.
 await_line() {
@@ -137,20 +137,21 @@ join() {
     fail "no partner's window"
 }
 
-# KEYS typed on the window of SIDE, which has the keyboard's focus first
-# (Wine takes keys only for the window it made active).
-keys() {
-    if [ "$1" = host ]; then window=$host_window; else window=$partner_window; fi
-    shift
+# KEY typed on the window of SIDE, which is given the keyboard's focus
+# first (Wine takes keys only for the window it made active).
+press() {
+    local window=$partner_window
+    [ "$1" = host ] && window=$host_window
     timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
-    for key in "$@"; do xdotool key --window "$window" "$key"; done
+    xdotool key --window "$window" "$2"
 }
 # F12 on SIDE, and the shot it saved once it names it on standard error:
 # sets $shot. A window that does not yet take keys gets F12 again.
 shoot() {
+    local taken
     taken=$(grep -c "screenshot quatro-" "$1/err.txt" || true)
     for _ in $(seq 30); do
-        keys "$1" F12
+        press "$1" F12
         for _ in $(seq 20); do
             if [ "$(grep -c "screenshot quatro-" "$1/err.txt" || true)" -gt "$taken" ]; then
                 shot=$1/$(sed -n 's/^quatro: screenshot //p' "$1/err.txt" | tail -n 1)
@@ -161,59 +162,61 @@ shoot() {
     done
     fail "no shot after F12 on the $1's window"
 }
-# Shots of SIDE until one is the headless screen after share N.
-await_share() {
+# Shots of SIDE until one is the headless screen after key N.
+await_key() {
     for _ in $(seq $((ticks / 5))); do
         shoot "$1"
-        cmp -s "$shot" "expected/share-$2.png" && return 0
+        cmp -s "$shot" "expected/key-$2.png" && return 0
         sleep 0.2
     done
-    fail "the $1's window did not show the screen of share $2: the last shot is $shot"
+    fail "the $1's window did not show the screen of key $2: the last shot is $shot"
 }
 
-# The host's screen after share N once three shots in a row are the same
+# The host's screen after key N once three shots in a row are the same
 # and not the screen before it: the screen both must show.
 await_settled() {
-    previous=
-    same=0
+    local previous='' same=0
     for _ in $(seq $((ticks / 5))); do
         shoot host
         if [ -n "$previous" ] && cmp -s "$shot" "$previous"; then same=$((same + 1)); else same=0; fi
         previous=$shot
-        if [ $same -ge 2 ] && ! cmp -s "$shot" "expected/share-$(($1 - 1)).png"; then
-            cp "$shot" "expected/share-$1.png" || fail "cannot copy $shot"
+        if [ $same -ge 2 ] && ! cmp -s "$shot" "expected/key-$(($1 - 1)).png"; then
+            cp "$shot" "expected/key-$1.png" || fail "cannot copy $shot"
             return 0
         fi
         sleep 0.2
     done
-    fail "the host's window did not settle after share $1: the last shot is $shot"
+    fail "the host's window did not settle after key $1: the last shot is $shot"
 }
 
 join 1
-# Both windows take keys before the first share is typed.
+# Both windows take keys before the first is typed.
 shoot host
 shoot partner
-for n in $(seq "$share_count"); do
-    # shellcheck disable=SC2046 # the side, then the keys, one word each
-    keys $(share "$n")
-    if drawn_by_time "$n"; then await_settled "$n"; else await_share host "$n"; fi
-    await_share partner "$n"
-    if [ "$n" = $rejoin_after ]; then
-        # The host goes on, and its title says so; a partner joins again and catches up.
+n=0
+for stroke in "${strokes[@]}"; do
+    if [ "$stroke" = rejoin ]; then
         kill -KILL $partner
         wait $partner 2>/dev/null || true
         await_line host/err.txt "the partner"
         window_named "parceiro saiu" >/dev/null
         join 2
-        await_share partner "$n"
+        await_key partner "$n"
+        continue
     fi
+    n=$((n + 1))
+    side=${stroke% *}
+    key=${stroke#* }
+    press "$side" "${key%\~}"
+    if [ "$key" != "${key%\~}" ]; then await_settled "$n"; else await_key host "$n"; fi
+    await_key partner "$n"
 done
 
 # The host ended at the menu: the partner keeps the last picture with the
 # notice, and a key ends it.
 case $host_end in
     signal) kill -TERM $host; host_status=143 ;;
-    menu) keys host 5; host_status=0 ;;
+    menu) press host 5; host_status=0 ;;
     *) fail "HOST_END is signal or menu, not $host_end" ;;
 esac
 timeout 60 tail --pid=$host -f /dev/null || fail "the host did not end"
@@ -224,7 +227,7 @@ host=
 await_line partner/err.txt "the link to the host ended"
 window_named "A liga" >/dev/null
 kill -0 $partner || fail "the partner did not wait"
-keys partner x
+press partner x
 timeout 60 tail --pid=$partner -f /dev/null || fail "the partner did not end at a key"
 status=0
 wait $partner || status=$?
@@ -238,4 +241,4 @@ for taken in host/quatro-*.png; do
     cmp "$taken" "replay/${taken#host/}" || fail "the replay's screen differs at $taken"
     shots=$((shots + 1))
 done
-echo "$shots shots of the host's, each the same on the partner's screen where it was a share's and in the replay"
+echo "$n keys, each shown the same on both screens; $shots shots of the host's, the same in the replay"
