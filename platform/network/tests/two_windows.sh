@@ -162,14 +162,33 @@ shoot() {
     done
     fail "no shot after F12 on the $1's window"
 }
-# Shots of SIDE until one is the headless screen after key N.
-await_key() {
-    for _ in $(seq $((ticks / 5))); do
+# Shots of SIDE until one is the headless screen after key N, TRIES at most.
+shows() {
+    for _ in $(seq "$3"); do
         shoot "$1"
         cmp -s "$shot" "expected/key-$2.png" && return 0
         sleep 0.2
     done
-    fail "the $1's window did not show the screen of key $2: the last shot is $shot"
+    return 1
+}
+await_key() {
+    shows "$1" "$2" $((ticks / 5)) || fail "the $1's window did not show the screen of key $2: the last shot is $shot"
+}
+# Key N typed on SIDE, shown on the host's screen. Under Wine a key typed
+# into a window that has just started is now and then dropped before the
+# program sees any event of it (a log of the window's key events showed
+# none): once both screens still show the key before, after some seconds,
+# it is typed once more, once a run: a second lost key is the program's.
+retyped=0
+type_key() {
+    press "$1" "$3"
+    shows host "$2" 25 && return 0
+    if [ "$2" -gt 1 ] && [ $retyped = 0 ] && cmp -s "$shot" "expected/key-$(($2 - 1)).png" && shows "$1" $(($2 - 1)) 1; then
+        retyped=$((retyped + 1))
+        echo "two_windows: key $2 ($3 on the $1's window) did not arrive: typed again" >&2
+        press "$1" "$3"
+    fi
+    await_key host "$2"
 }
 
 # The host's screen after key N once three shots in a row are the same
@@ -207,8 +226,12 @@ for stroke in "${strokes[@]}"; do
     n=$((n + 1))
     side=${stroke% *}
     key=${stroke#* }
-    press "$side" "${key%\~}"
-    if [ "$key" != "${key%\~}" ]; then await_settled "$n"; else await_key host "$n"; fi
+    if [ "$key" != "${key%\~}" ]; then
+        press "$side" "${key%\~}"
+        await_settled "$n"
+    else
+        type_key "$side" "$n" "$key"
+    fi
     await_key partner "$n"
 done
 
@@ -241,4 +264,4 @@ for taken in host/quatro-*.png; do
     cmp "$taken" "replay/${taken#host/}" || fail "the replay's screen differs at $taken"
     shots=$((shots + 1))
 done
-echo "$n keys, each shown the same on both screens; $shots shots of the host's, the same in the replay"
+echo "$n keys, each shown the same on both screens ($retyped typed again); $shots shots of the host's, the same in the replay"
