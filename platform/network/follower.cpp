@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/codepage/codepage.hpp"
+
 namespace quatro {
 
 namespace {
@@ -15,6 +17,14 @@ constexpr ProgramTime soundBehind = milliseconds(60);
 constexpr ProgramTime hostAwaited = milliseconds(100);
 
 }  // namespace
+
+Display linkEndedScreen(const Display& screen) {
+    Display shown = screen;
+    const std::string notice = utf8ToCp860(" " + std::string(linkEndedNotice) + " ");
+    shown.locateCursor(Display::textRows, 1 + (shown.textColumns() - static_cast<int>(notice.size())) / 2);
+    shown.printText(notice, false);
+    return shown;
+}
 
 void StreamInbox::setWake(std::function<void()> wake) {
     std::lock_guard lock(mutex_);

@@ -1,0 +1,160 @@
+// The page as the partner of a window's game over the network: the host's
+// window (on an X server of its own) serves the site folder, and the page in
+// Chromium opens the link it gives, as a phone would. Both sides type their
+// share of a two-player game; at each still screen the host's F12 shot and
+// the page's canvas must be the same, pixel for pixel; the page's sound runs
+// from the title's music on; and when the host ends, the page keeps the last
+// picture with the notice across its last row.
+//
+// node page_partner.mjs --site build-web/site --quatro build/quatro --chromium /usr/bin/chromium --out DIR
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, rmSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { parseArgs } from 'node:util';
+import { chromium } from 'playwright-core';
+import { canvasPixels, chromiumFlags, collectErrors, finish, firstDifference, readPng } from './page_tools.mjs';
+
+const { values: options } = parseArgs({
+  options: { site: { type: 'string' }, quatro: { type: 'string' }, chromium: { type: 'string' },
+             out: { type: 'string' } },
+});
+const out = resolve(options.out);
+rmSync(out, { recursive: true, force: true });
+mkdirSync(join(out, 'data'), { recursive: true });
+// How long anything the test waits for may take on a busy machine.
+const patience = 20000;
+
+// Until `check` returns something other than undefined, or the patience runs out.
+async function until(what, check) {
+  for (const end = Date.now() + patience; Date.now() < end;) {
+    const found = await check();
+    if (found !== undefined) return found;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new Error(`no ${what} after ${patience / 1000} s`);
+}
+
+// An X server for the host's window, on the display it chose.
+const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                   { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+const display = await new Promise((done, failed) => {
+  xvfb.stdio[3].on('data', (data) => done(':' + String(data).trim()));
+  xvfb.on('exit', () => failed(new Error('Xvfb did not start')));
+});
+const env = { ...process.env, DISPLAY: display, XDG_DATA_HOME: join(out, 'data'), SDL_AUDIODRIVER: 'dummy' };
+delete env.SDL_VIDEODRIVER;
+
+let errors = '';
+const host = spawn(resolve(options.quatro), ['--host=127.0.0.1:0', '--site', resolve(options.site)],
+                   { cwd: out, env, stdio: ['ignore', 'ignore', 'pipe'] });
+host.stderr.on('data', (data) => { errors += data; });
+const hostEnded = new Promise((done) => host.on('exit', (status, signal) => done(status ?? signal)));
+
+const browser = await chromium.launch({ executablePath: options.chromium, args: chromiumFlags });
+const problems = [];
+try {
+  const link = await until('link on the host\'s standard error',
+                           () => /in a browser, (http:\/\/127\.0\.0\.1:\d+\/#\w+)/.exec(errors)?.[1]);
+  const xdotool = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8' }).trim();
+
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  const pageErrors = collectErrors(page);
+  await page.goto(link);
+  await page.waitForFunction(() => quatroPage.state === 'waiting');
+  // The sound the page queues, counted before the game starts.
+  await page.evaluate(() => {
+    window.soundHeard = 0;
+    const queue = quatroPage.queueSound;
+    quatroPage.queueSound = (samples, start) => {
+      if (samples.some((sample) => sample !== 0)) window.soundHeard += 1;
+      queue(samples, start);
+    };
+  });
+  await page.keyboard.press('Enter');
+  await until('partner joined on the host', () => (errors.includes('a partner joined') ? true : undefined));
+  // Its title says so.
+  const hostWindow = await until('host\'s window', () => {
+    try {
+      return xdotool('search', '--name', 'parceiro ligado').split('\n')[0] || undefined;
+    } catch {
+      return undefined;
+    }
+  });
+  await page.waitForFunction(() => window.soundHeard > 0 && quatroPage.audioState() === 'running', null,
+                             { timeout: patience })
+    .catch(() => problems.push('the page plays no sound of the title'));
+
+  // Keys from either side: the page's through its keyboard, the host's through its window's.
+  const pageKeys = async (...keys) => { for (const key of keys) await page.keyboard.press(key); };
+  const hostKeys = (...keys) => { for (const key of keys) xdotool('key', '--window', hostWindow, key); };
+  let shots = 0;
+  // The host's F12, and the page's canvas, once it has caught up, the same.
+  const same = async (screen) => {
+    hostKeys('F12');
+    const file = join(out, `quatro-${String(++shots).padStart(4, '0')}.png`);
+    await until(`host's shot of the ${screen}`, () => (existsSync(file) && readPng(file).rgb.length ? true : undefined))
+      .catch(() => {});
+    let difference = 'no shot';
+    try {
+      const shot = readPng(file);
+      await until(`page showing the host's ${screen}`, async () => {
+        difference = firstDifference(await canvasPixels(page), shot);
+        return difference === null ? true : undefined;
+      });
+    } catch {
+      problems.push(`the page's ${screen} is not the host's: ${difference}`);
+    }
+  };
+  const settle = () => new Promise((done) => setTimeout(done, 1500));
+
+  // The title, the menu's two players, their names, who moves first, and a
+  // game with moves from both sides up to player 2's four in a row.
+  await settle();
+  await pageKeys('Space');
+  await settle();
+  await same('menu');
+  hostKeys('2');
+  await settle();
+  await pageKeys('1');
+  await settle();
+  hostKeys('A', 'N', 'A', 'Return');
+  await settle();
+  await pageKeys('R', 'U', 'I', 'Enter');
+  await settle();
+  hostKeys('1', 'Return');
+  await settle();
+  await same('board');
+  const moves = [['host', 'Return'], ['page', 'Space', 'Enter'], ['host', 'Return'], ['page', 'Space', 'Enter'],
+                 ['host', 'space', 'space', 'Return'], ['page', 'Space', 'Enter'],
+                 ['host', 'space', 'space', 'space', 'Return'], ['page', 'Space', 'Enter']];
+  for (const [side, ...keys] of moves) {
+    if (side === 'host') hostKeys(...keys);
+    else await pageKeys(...keys);
+    await settle();
+  }
+  await same('four in a row');
+
+  // The host ends: the page keeps its picture, and says so across its last row.
+  const before = await canvasPixels(page);
+  host.kill('SIGTERM');
+  await hostEnded;
+  await page.waitForFunction(() => document.getElementById('screen').getAttribute('aria-label') === 'A ligação terminou',
+                             null, { timeout: patience })
+    .catch(() => problems.push('the page does not say the link ended'));
+  const after = await canvasPixels(page);
+  const [was, is] = [Buffer.from(before.rgba, 'base64'), Buffer.from(after.rgba, 'base64')];
+  const lastRow = 4 * before.width * (before.height - 8);
+  if (!was.subarray(0, lastRow).equals(is.subarray(0, lastRow))) problems.push('the page did not keep its picture');
+  if (was.subarray(lastRow).equals(is.subarray(lastRow))) problems.push('the page\'s last row has no notice');
+  await page.screenshot({ path: join(out, 'page-at-the-end.png') });
+  // What the page says on its console when the link ends, as the window says it on standard error.
+  problems.push(...pageErrors.filter((error) => !error.startsWith('console: quatro: the link to the host ended: ')));
+} catch (error) {
+  problems.push(String(error.stack || error));
+} finally {
+  await browser.close();
+  host.kill('SIGKILL');
+  xvfb.kill();
+}
+if (problems.length) problems.push(`the host's standard error:\n${errors}`);
+finish(problems, 'the page played as the host\'s partner, its screens the host\'s');
