@@ -97,7 +97,7 @@ void Follower::take() {
 
 void Follower::keepPace(Machine& machine, ProgramTime now) {
     take();
-    while (reached_ < now) awaitHost(machine);
+    while (reached_ < now) awaitHost(machine, now);
     for (; !pending_.empty() && pending_.front().at <= now; pending_.pop_front()) {
         for (const std::string& key : pending_.front().keys) machine.typeKey(key);
     }
@@ -115,12 +115,13 @@ ProgramTime Follower::waitForKey(Machine& machine, ProgramTime now) {
             keepPace(machine, until);
             return until;
         }
-        awaitHost(machine);
+        awaitHost(machine, now);
     }
 }
 
-void Follower::awaitHost(Machine& machine) {
+void Follower::awaitHost(Machine& machine, ProgramTime at) {
     if (ended_) throw LinkEnded(*ended_);
+    followSound(at);
     host_.keepUp(machine, true);
     nextFrame_ = host_.now() + host_.frame();
     host_.pump();
@@ -144,7 +145,13 @@ void Follower::keepUp(Machine& machine) {
 void Follower::followSound(ProgramTime at) {
     const ProgramTime now = host_.now();
     const ProgramTime sounding = anchor_.programFor(now);
-    if (sounding > at - soundBehind / 2 || sounding < at - 2 * soundBehind) anchor_.set(at - soundBehind, now);
+    // Far behind (joining a game going on, or after a wait on the host): on
+    // to a moment behind the game.
+    if (sounding < at - 2 * soundBehind) anchor_.set(at - soundBehind, now);
+    // Too close to the game, while the host's stream comes more slowly than
+    // real time: the sound holds where it is until the game is ahead again.
+    // Never back: what has sounded would sound twice.
+    else if (sounding > at - soundBehind / 2) anchor_.set(sounding, now);
 }
 
 }  // namespace quatro

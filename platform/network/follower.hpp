@@ -93,8 +93,9 @@ public:
 
 private:
     void take();
-    // Waits once for the host: the screen shown, then asleep until the link wakes it.
-    void awaitHost(Machine& machine);
+    // Waits once for the host, the game at `at`: the screen shown and the
+    // sound held behind the game, then asleep until the link wakes it.
+    void awaitHost(Machine& machine, ProgramTime at);
     // Shows the screen and takes in events once a display frame.
     void keepUp(Machine& machine);
     void followSound(ProgramTime at);

@@ -1,28 +1,37 @@
 // The page as the partner of a window's game over the network: the host's
 // window (on an X server of its own) serves the site folder, and the page in
-// Chromium opens the link it gives, as a phone would. Both sides type their
+// a browser engine opens the link it gives, as a phone would. Both sides type their
 // share of a two-player game; at each still screen the host's F12 shot and
-// the page's canvas must be the same, pixel for pixel; the page's sound runs
-// from the title's music on; and when the host ends, the page keeps the last
-// picture with the notice across its last row.
+// the page's canvas must be the same, pixel for pixel; when the host ends,
+// the page keeps the last picture with the notice across its last row; and
+// what the browser played, recorded, holds each sound of the host's game from
+// the page's first key on, as long as the host's recording replayed headless
+// plays it, and nothing else.
 //
-// node page_partner.mjs --site build-web/site --quatro build/quatro --chromium /usr/bin/chromium --out DIR
+// node page_partner.mjs --site build-web/site --quatro build/quatro --engine chromium|firefox|webkit
+//   --browser /usr/bin/chromium|/usr/bin/firefox-esr|/usr/bin/WebKitWebDriver --out DIR
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
-import { chromium } from 'playwright-core';
-import { canvasPixels, chromiumFlags, collectErrors, finish, firstDifference, readPng } from './page_tools.mjs';
+import { openEngine } from './page_drivers.mjs';
+import { canvasPixels, collectErrors, finish, firstDifference, readPng } from './page_tools.mjs';
+import { joinPauses, readWav, recordingRate, soundStretches, startSoundServer, stretchProblems, writeRecording }
+  from './sound_recording.mjs';
 
 const { values: options } = parseArgs({
-  options: { site: { type: 'string' }, quatro: { type: 'string' }, chromium: { type: 'string' },
-             out: { type: 'string' } },
+  options: { site: { type: 'string' }, quatro: { type: 'string' }, engine: { type: 'string' },
+             browser: { type: 'string' }, out: { type: 'string' } },
 });
 const out = resolve(options.out);
 rmSync(out, { recursive: true, force: true });
 mkdirSync(join(out, 'data'), { recursive: true });
 // How long anything the test waits for may take on a busy machine.
 const patience = 20000;
+// How far a sound's length may differ from the host's, and the pauses in the
+// output joined into one sound, as the page's own walks forgive them.
+const tolerance = options.engine === 'webkit' ? 0.025 : 0.005;
+const pauseGap = options.engine === 'webkit' ? 0.25 : 0;
 
 // Until `check` returns something other than undefined, or the patience runs out.
 async function until(what, check) {
@@ -44,13 +53,34 @@ const display = await new Promise((done, failed) => {
 const env = { ...process.env, DISPLAY: display, XDG_DATA_HOME: join(out, 'data'), SDL_AUDIODRIVER: 'dummy' };
 delete env.SDL_VIDEODRIVER;
 
+// What is wrong with the page's sound, against the host's: its recording
+// replayed headless, from the page's first key, by when the page had
+// joined; the two aligned on the last sound of the game.
+function soundProblems(recorded) {
+  execFileSync(resolve(options.quatro), ['--headless', '--script', 'session.txt', '--audio', 'host.wav'], { cwd: out });
+  let firstKey = 0;
+  for (const line of readFileSync(join(out, 'session.txt'), 'utf8').split('\n')) {
+    if (line.startsWith('keys ')) break;
+    if (line.startsWith('wait ')) firstKey += Number(line.slice(5));
+  }
+  const wav = readWav(join(out, 'host.wav'));
+  const expected = soundStretches(wav.samples, wav.rate).filter(({ start }) => start >= firstKey);
+  const heard = joinPauses(soundStretches(recorded, recordingRate), pauseGap);
+  if (expected.length < 2) return [`the host's game has ${expected.length} sounds after the page's first key`];
+  if (!heard.length) return ['the page played no sound'];
+  const offset = heard.at(-1).start - expected.at(-1).start;
+  console.log(`heard ${heard.length} sounds, the host's game ${expected.length} from ${firstKey.toFixed(3)} s`);
+  return stretchProblems(heard.filter(({ start }) => start - offset >= firstKey - 0.1), expected, tolerance);
+}
+
 let errors = '';
-const host = spawn(resolve(options.quatro), ['--host=127.0.0.1:0', '--site', resolve(options.site)],
+const host = spawn(resolve(options.quatro), ['--host=127.0.0.1:0', '--site', resolve(options.site), '--record', 'session.txt'],
                    { cwd: out, env, stdio: ['ignore', 'ignore', 'pipe'] });
 host.stderr.on('data', (data) => { errors += data; });
 const hostEnded = new Promise((done) => host.on('exit', (status, signal) => done(status ?? signal)));
 
-const browser = await chromium.launch({ executablePath: options.chromium, args: chromiumFlags });
+const sound = await startSoundServer();
+const browser = await openEngine(options.engine, options.browser, sound.env);
 const problems = [];
 try {
   const link = await until('link on the host\'s standard error',
@@ -61,15 +91,7 @@ try {
   const pageErrors = collectErrors(page);
   await page.goto(link);
   await page.waitForFunction(() => quatroPage.state === 'waiting');
-  // The sound the page queues, counted before the game starts.
-  await page.evaluate(() => {
-    window.soundHeard = 0;
-    const queue = quatroPage.queueSound;
-    quatroPage.queueSound = (samples, start) => {
-      if (samples.some((sample) => sample !== 0)) window.soundHeard += 1;
-      queue(samples, start);
-    };
-  });
+  const stopRecording = sound.record();
   await page.keyboard.press('Enter');
   await until('partner joined on the host', () => (errors.includes('a partner joined') ? true : undefined));
   // Its title says so.
@@ -80,9 +102,6 @@ try {
       return undefined;
     }
   });
-  await page.waitForFunction(() => window.soundHeard > 0 && quatroPage.audioState() === 'running', null,
-                             { timeout: patience })
-    .catch(() => problems.push('the page plays no sound of the title'));
 
   // Keys from either side: the page's through its keyboard, the host's through its window's.
   const pageKeys = async (...keys) => { for (const key of keys) await page.keyboard.press(key); };
@@ -146,6 +165,9 @@ try {
   const lastRow = 4 * before.width * (before.height - 8);
   if (!was.subarray(0, lastRow).equals(is.subarray(0, lastRow))) problems.push('the page did not keep its picture');
   if (was.subarray(lastRow).equals(is.subarray(lastRow))) problems.push('the page\'s last row has no notice');
+  const recorded = await stopRecording();
+  writeRecording(join(out, `${options.engine}.wav`), recorded);
+  problems.push(...soundProblems(recorded));
   await page.screenshot({ path: join(out, 'page-at-the-end.png') });
   // What the page says on its console when the link ends, as the window says it on standard error.
   problems.push(...pageErrors.filter((error) => !error.startsWith('console: quatro: the link to the host ended: ')));
@@ -153,6 +175,7 @@ try {
   problems.push(String(error.stack || error));
 } finally {
   await browser.close();
+  await sound.stop();
   host.kill('SIGKILL');
   xvfb.kill();
 }
