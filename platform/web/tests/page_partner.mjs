@@ -54,8 +54,11 @@ const env = { ...process.env, DISPLAY: display, XDG_DATA_HOME: join(out, 'data')
 delete env.SDL_VIDEODRIVER;
 
 // What is wrong with the page's sound, against the host's: its recording
-// replayed headless, from the page's first key, by when the page had
-// joined; the two aligned on the last sound of the game.
+// replayed headless, from the silence at the page's first key (by then the
+// page had joined and caught up, and the browser's audio, which may take
+// more than a second to open its device at the start, is running); the two
+// aligned on the last sound of the game, which may differ by a few of the
+// host's frames.
 function soundProblems(recorded) {
   execFileSync(resolve(options.quatro), ['--headless', '--script', 'session.txt', '--audio', 'host.wav'], { cwd: out });
   let firstKey = 0;
@@ -64,13 +67,22 @@ function soundProblems(recorded) {
     if (line.startsWith('wait ')) firstKey += Number(line.slice(5));
   }
   const wav = readWav(join(out, 'host.wav'));
-  const expected = soundStretches(wav.samples, wav.rate).filter(({ start }) => start >= firstKey);
+  const all = soundStretches(wav.samples, wav.rate);
+  const margin = 0.05;
+  let from = firstKey;
+  for (let moved = true; moved;) {
+    moved = false;
+    for (const { start, end } of all) {
+      if (start - margin < from && from < end + margin) [from, moved] = [end + margin, true];
+    }
+  }
+  const expected = all.filter(({ start }) => start >= from);
   const heard = joinPauses(soundStretches(recorded, recordingRate), pauseGap);
-  if (expected.length < 2) return [`the host's game has ${expected.length} sounds after the page's first key`];
+  if (expected.length < 2) return [`the host's game has ${expected.length} sounds from ${from.toFixed(3)} s`];
   if (!heard.length) return ['the page played no sound'];
   const offset = heard.at(-1).start - expected.at(-1).start;
-  console.log(`heard ${heard.length} sounds, the host's game ${expected.length} from ${firstKey.toFixed(3)} s`);
-  return stretchProblems(heard.filter(({ start }) => start - offset >= firstKey - 0.1), expected, tolerance);
+  console.log(`heard ${heard.length} sounds, the host's game ${expected.length} from ${from.toFixed(3)} s`);
+  return stretchProblems(heard.filter(({ start }) => start - offset >= from), expected, tolerance);
 }
 
 let errors = '';
@@ -134,7 +146,16 @@ try {
   await same('menu');
   hostKeys('2');
   await settle();
+  // From the page's key to its picture changed, through the host: said, not held to a figure.
+  await page.evaluate(() => {
+    const show = quatroPage.showScreen;
+    quatroPage.showScreen = (...picture) => { window.shownAt = performance.now(); show(...picture); };
+  });
+  const pressedAt = await page.evaluate(() => performance.now());
   await pageKeys('1');
+  await page.waitForFunction((at) => window.shownAt > at, pressedAt, { timeout: patience });
+  const took = await page.evaluate((at) => window.shownAt - at, pressedAt);
+  console.log(`a key on the page changed its picture, through the host, in ${took.toFixed(1)} ms`);
   await settle();
   hostKeys('A', 'N', 'A', 'Return');
   await settle();
