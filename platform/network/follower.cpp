@@ -10,8 +10,11 @@ namespace quatro {
 namespace {
 
 // How far behind what the game has reached its sound plays: more than the
-// host's frame between announcements.
-constexpr ProgramTime soundBehind = milliseconds(60);
+// host's frame between announcements, and more than a key takes to come
+// from the host (a phone's wireless network, a browser's wake): while the
+// host waits for a key, the sound plays on, and what the key sets off must
+// be made before the sound reaches it.
+constexpr ProgramTime soundBehind = milliseconds(100);
 // The longest sleep while the host is awaited: the window's own matters are
 // looked at in between.
 constexpr ProgramTime hostAwaited = milliseconds(100);
@@ -121,11 +124,11 @@ ProgramTime Follower::waitForKey(Machine& machine, ProgramTime now) {
 
 void Follower::awaitHost(Machine& machine, ProgramTime at) {
     if (ended_) throw LinkEnded(*ended_);
-    followSound(at);
     host_.keepUp(machine, true);
     nextFrame_ = host_.now() + host_.frame();
     host_.pump();
-    host_.sleepUntil(host_.now() + hostAwaited);
+    // Less while the host has sound to feed by hand.
+    host_.sleepUntil(host_.now() + std::min(hostAwaited, host_.idleSleep(machine, at).value_or(hostAwaited)));
     shoot(machine, reached_);
     take();
 }

@@ -93,8 +93,9 @@ public:
 
 private:
     void take();
-    // Waits once for the host, the game at `at`: the screen shown and the
-    // sound held behind the game, then asleep until the link wakes it.
+    // Waits once for the host, the game at `at`: the screen shown, then
+    // asleep until the link wakes it. The sound plays on meanwhile: the game
+    // may wait for a key while its music plays.
     void awaitHost(Machine& machine, ProgramTime at);
     // Shows the screen and takes in events once a display frame.
     void keepUp(Machine& machine);
