@@ -17,6 +17,13 @@ const pageLink = (() => {
     pageStart.wake();
   }
 
+  // A page left (or kept by the browser for its back button) leaves the
+  // game: the host hears it at once, not once its pings go unanswered.
+  addEventListener('pagehide', () => {
+    if (socket && ended === null) socket.close(1000, 'the partner left');
+    end('the page was left');
+  });
+
   return {
     // The link to join, or null for a page that plays on its own.
     joins() {

@@ -2,17 +2,20 @@
 // window (on an X server of its own) serves the site folder, and the page in
 // a browser engine opens the link it gives, as a phone would. Both sides type their
 // share of a two-player game; at each still screen the host's F12 shot and
-// the page's canvas must be the same, pixel for pixel; when the host ends,
-// the page keeps the last picture with the notice across its last row; and
-// what the browser played, recorded, holds each sound of the host's game from
-// the page's first key on, as long as the host's recording replayed headless
-// plays it, and nothing else.
+// the page's canvas must be the same, pixel for pixel; what the browser
+// played, recorded, holds each sound of the host's game from the page's first
+// key to the four in a row, as long as the host's recording replayed headless
+// plays it, and nothing else. Then the partner leaves for the page's own copy
+// (quatro.html?join=LINK), which joins again, catches up and plays on; and
+// when the host ends, the page keeps the last picture with the notice across
+// its last row.
 //
 // node page_partner.mjs --site build-web/site --quatro build/quatro --engine chromium|firefox|webkit
 //   --browser /usr/bin/chromium|/usr/bin/firefox-esr|/usr/bin/WebKitWebDriver --out DIR
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 import { openEngine } from './page_drivers.mjs';
 import { canvasPixels, collectErrors, finish, firstDifference, readPng } from './page_tools.mjs';
@@ -56,16 +59,18 @@ delete env.SDL_VIDEODRIVER;
 // What is wrong with the page's sound, against the host's: its recording
 // replayed headless, from the silence at the page's first key (by then the
 // page had joined and caught up, and the browser's audio, which may take
-// more than a second to open its device at the start, is running); the two
-// aligned on the last sound of the game, which may differ by a few of the
-// host's frames.
-function soundProblems(recorded) {
+// more than a second to open its device at the start, is running) to the
+// host's shot `until`; the two aligned on the last sound, which may differ
+// by a few of the host's frames.
+function soundProblems(recorded, until) {
   execFileSync(resolve(options.quatro), ['--headless', '--script', 'session.txt', '--audio', 'host.wav'], { cwd: out });
-  let firstKey = 0;
+  let [at, firstKey, shotAt] = [0, null, null];
   for (const line of readFileSync(join(out, 'session.txt'), 'utf8').split('\n')) {
-    if (line.startsWith('keys ')) break;
-    if (line.startsWith('wait ')) firstKey += Number(line.slice(5));
+    if (line.startsWith('wait ')) at += Number(line.slice(5));
+    if (line.startsWith('keys ')) firstKey ??= at;
+    if (line === `shot ${until}`) shotAt = at;
   }
+  if (firstKey === null || shotAt === null) return [`no key or no shot ${until} in the host's recording`];
   const wav = readWav(join(out, 'host.wav'));
   const all = soundStretches(wav.samples, wav.rate);
   const margin = 0.05;
@@ -76,7 +81,7 @@ function soundProblems(recorded) {
       if (start - margin < from && from < end + margin) [from, moved] = [end + margin, true];
     }
   }
-  const expected = all.filter(({ start }) => start >= from);
+  const expected = all.filter(({ start }) => start >= from && start < shotAt);
   const heard = joinPauses(soundStretches(recorded, recordingRate), pauseGap);
   if (expected.length < 2) return [`the host's game has ${expected.length} sounds from ${from.toFixed(3)} s`];
   if (!heard.length) return ['the page played no sound'];
@@ -100,12 +105,13 @@ try {
   const xdotool = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8' }).trim();
 
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  const joined = (times) => errors.split('a partner joined').length - 1 >= times || undefined;
   const pageErrors = collectErrors(page);
   await page.goto(link);
   await page.waitForFunction(() => quatroPage.state === 'waiting');
   const stopRecording = sound.record();
   await page.keyboard.press('Enter');
-  await until('partner joined on the host', () => (errors.includes('a partner joined') ? true : undefined));
+  await until('partner joined on the host', () => joined(1));
   // Its title says so.
   const hostWindow = await until('host\'s window', () => {
     try {
@@ -119,10 +125,12 @@ try {
   const pageKeys = async (...keys) => { for (const key of keys) await page.keyboard.press(key); };
   const hostKeys = (...keys) => { for (const key of keys) xdotool('key', '--window', hostWindow, key); };
   let shots = 0;
+  const shotName = () => `quatro-${String(shots).padStart(4, '0')}.png`;
   // The host's F12, and the page's canvas, once it has caught up, the same.
   const same = async (screen) => {
     hostKeys('F12');
-    const file = join(out, `quatro-${String(++shots).padStart(4, '0')}.png`);
+    ++shots;
+    const file = join(out, shotName());
     await until(`host's shot of the ${screen}`, () => (existsSync(file) && readPng(file).rgb.length ? true : undefined))
       .catch(() => {});
     let difference = 'no shot';
@@ -173,6 +181,24 @@ try {
     await settle();
   }
   await same('four in a row');
+  const heardUntil = shotName();
+  await new Promise((done) => setTimeout(done, 500));
+  const recorded = await stopRecording();
+  writeRecording(join(out, `${options.engine}.wav`), recorded);
+
+  // The partner leaves, and the page's own copy joins with the link, starts
+  // with a key as any page does, and catches up; the host's key then shows
+  // the winner's banner on both.
+  await page.goto('about:blank');
+  await until('partner left on the host', () => (errors.includes('the partner left') ? true : undefined));
+  await page.goto(`${pathToFileURL(resolve(options.site, '..', 'quatro.html'))}?join=${encodeURIComponent(link)}`);
+  await page.waitForFunction(() => quatroPage.state === 'waiting');
+  await page.keyboard.press('Enter');
+  await until('partner joined again on the host', () => joined(2));
+  await same('four in a row, caught up');
+  hostKeys('Return');
+  await settle();
+  await same('banner');
 
   // The host ends: the page keeps its picture, and says so across its last row.
   const before = await canvasPixels(page);
@@ -186,12 +212,13 @@ try {
   const lastRow = 4 * before.width * (before.height - 8);
   if (!was.subarray(0, lastRow).equals(is.subarray(0, lastRow))) problems.push('the page did not keep its picture');
   if (was.subarray(lastRow).equals(is.subarray(lastRow))) problems.push('the page\'s last row has no notice');
-  const recorded = await stopRecording();
-  writeRecording(join(out, `${options.engine}.wav`), recorded);
-  problems.push(...soundProblems(recorded));
+  problems.push(...soundProblems(recorded, heardUntil));
   await page.screenshot({ path: join(out, 'page-at-the-end.png') });
-  // What the page says on its console when the link ends, as the window says it on standard error.
-  problems.push(...pageErrors.filter((error) => !error.startsWith('console: quatro: the link to the host ended: ')));
+  // What the page says on its console when the link ends, as the window says it on standard error;
+  // and Chromium's own tab icon of the host's page, fetched again for the next page, a file.
+  const forgiven = [/^console: quatro: the link to the host ended: /,
+                    /^console: Loading the image 'http:\/\/127\.0\.0\.1:\d+\/icon-192\.png' violates /];
+  problems.push(...pageErrors.filter((error) => !forgiven.some((pattern) => pattern.test(error))));
 } catch (error) {
   problems.push(String(error.stack || error));
 } finally {
