@@ -51,14 +51,34 @@ int runHeadless(const quatro::ProgramOptions& line, const quatro::Machine::Optio
 // How long a partner waits for the host's answer before it gives up.
 constexpr quatro::ProgramTime hostAnswers = quatro::milliseconds(10000);
 
+// The page the host serves to a browser that joins: the site folder given,
+// else one beside the program or its pictures, else the web build's beside
+// the program's build (build-web/ beside build/); empty when there is none.
+std::filesystem::path siteFolder(const quatro::ProgramOptions& line, const char* argv0) {
+    if (!line.site.empty()) return line.site;
+    std::vector<std::filesystem::path> candidates;
+    for (const std::filesystem::path& directory : pictureDirectories(argv0)) candidates.push_back(directory / "site");
+    candidates.push_back(candidates.front().parent_path().parent_path() / "build-web" / "site");
+    for (const std::filesystem::path& site : candidates) {
+        std::error_code problem;
+        if (std::filesystem::is_regular_file(site / "index.html", problem)) return site;
+    }
+    return {};
+}
+
 // Listens for a partner; the link goes to stderr and the window's title.
 // Nullopt, with the status, when it cannot.
-std::optional<int> hostTheGame(const std::string& where, std::optional<quatro::LinkHost>& host,
-                               quatro::WindowOptions& options) {
-    const std::optional<quatro::LinkAddress> listen = quatro::parseLinkAddress(where);
+std::optional<int> hostTheGame(const quatro::ProgramOptions& line, const char* argv0,
+                               std::optional<quatro::LinkHost>& host, quatro::WindowOptions& options) {
+    const std::optional<quatro::LinkAddress> listen = quatro::parseLinkAddress(*line.host);
     if (!listen) return quatro::usageError(program, "--host needs PORT, ADDRESS:PORT or ADDRESS", std::cerr);
     quatro::LinkHostOptions link;
     link.listen = *listen;
+    link.site = siteFolder(line, argv0);
+    std::error_code noSite;
+    if (!line.site.empty() && !std::filesystem::is_regular_file(link.site / "index.html", noSite)) {
+        return quatro::usageError(program, "--site needs a site folder, with its index.html", std::cerr);
+    }
     link.code = quatro::randomLinkCode();
     link.version = std::string(quatro::programVersion());
     try {
@@ -69,7 +89,13 @@ std::optional<int> hostTheGame(const std::string& where, std::optional<quatro::L
     }
     options.host = &*host;
     options.hostLink = quatro::linkText(*listen, host->port(), link.code);
-    std::cerr << "quatro: waiting for a partner: quatro --join=" << options.hostLink << '\n';
+    std::cerr << "quatro: waiting for a partner: quatro --join=" << options.hostLink;
+    if (link.site.empty()) {
+        std::cerr << "\nquatro: no page for a browser to join with (make it with cmake --workflow --preset web,"
+                     " or give --site DIR)\n";
+    } else {
+        std::cerr << " or, in a browser, " << options.hostLink << '\n';
+    }
     // For a phone's camera.
     if (quatro::standardErrorIsTerminal()) std::cerr << quatro::qrCodeText(options.hostLink);
     return std::nullopt;
@@ -115,12 +141,14 @@ void sayTraffic(const Links&) {}
 #ifdef QUATRO_WINDOW
 // Plays with a partner over the network, when asked: nullopt, or the status
 // when it cannot begin.
-std::optional<int> linkUp(const quatro::ProgramOptions& line, quatro::WindowOptions& options, Links& links) {
+std::optional<int> linkUp(const quatro::ProgramOptions& line, const char* argv0, quatro::WindowOptions& options,
+                          Links& links) {
     if (!line.host && line.join.empty()) return std::nullopt;
 #ifdef QUATRO_NETWORK
-    if (line.host) return hostTheGame(*line.host, links.host, options);
+    if (line.host) return hostTheGame(line, argv0, links.host, options);
     return joinTheGame(line.join, links.inbox, links.partner, options);
 #else
+    (void)argv0;
     (void)options;
     (void)links;
     std::cerr << "quatro: this build plays without the network (it was built without Boost: libboost-dev)\n";
@@ -128,7 +156,7 @@ std::optional<int> linkUp(const quatro::ProgramOptions& line, quatro::WindowOpti
 #endif
 }
 
-int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options& machine) {
+int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options& machine, const char* argv0) {
     quatro::WindowOptions options;
     options.machine = machine;
     options.machine.startTimeOfDay = quatro::localTimeOfDay();
@@ -142,13 +170,13 @@ int runWindow(const quatro::ProgramOptions& line, const quatro::Machine::Options
     options.settingsFile = quatro::settingsFile(std::cerr);
     options.check = quatro::checkPictures;
     Links links;
-    if (const auto status = linkUp(line, options, links)) return *status;
+    if (const auto status = linkUp(line, argv0, options, links)) return *status;
     const int status = quatro::runWindow(options, quatro::runProgram);
     sayTraffic(links);
     return status;
 }
 #else
-int runWindow(const quatro::ProgramOptions&, const quatro::Machine::Options&) {
+int runWindow(const quatro::ProgramOptions&, const quatro::Machine::Options&, const char*) {
     std::cerr << "quatro: this build has no window; play it with --headless --script FILE\n";
     return 2;
 }
@@ -171,7 +199,7 @@ int run(const std::vector<std::string>& args, const char* argv0) {
     }
     const quatro::Machine::Options machine{0, line.speed.factor, pictureDirectories(argv0)};
     quatro::catchStopSignals();
-    return line.headless ? runHeadless(line, machine) : runWindow(line, machine);
+    return line.headless ? runHeadless(line, machine) : runWindow(line, machine, argv0);
 }
 
 }  // namespace

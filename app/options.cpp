@@ -63,6 +63,7 @@ constexpr OptionSpec programOptions[] = {
     {"speaker-filter"},
     {"host", 0, true, true},
     {"join", 0, true},
+    {"site", 0, true},
 };
 
 constexpr std::string_view usageHead =
@@ -88,6 +89,9 @@ constexpr std::string_view usageHead =
     "                         host the game for a partner: the link to join, with a\n"
     "                         code, goes to stderr and the title; every address and\n"
     "                         port 4940 by default (127.0.0.1:PORT: this machine only)\n"
+    "      --site DIR         with --host, the page a browser joins with: the web\n"
+    "                         build's site folder (default: site beside the program\n"
+    "                         or in its data folder, else ../build-web/site)\n"
     "      --join=LINK        play as the partner of the host that gave the link\n"
     "                         http://ADDRESS:PORT/#CODE; ends with status 3 when the\n"
     "                         link to the host ends\n"
@@ -126,7 +130,8 @@ constexpr std::string_view usageHead =
     "Script lines: time HH:MM:SS | keys TEXT | wait SECONDS | shot FILE.png | text |\n"
     "  tap X Y (a finger at a pixel) | press LABEL (an on-screen key) | # comment\n";
 
-constexpr OptionSpec pageOptions[] = {{"time", 0, true}, {"speed", 0, true}, {"speaker-filter", 0, true}};
+constexpr OptionSpec pageOptions[] = {
+    {"time", 0, true}, {"speed", 0, true}, {"speaker-filter", 0, true}, {"join", 0, true}};
 
 int parseWholeNumber(std::string_view text, std::string_view option, int low, int high) {
     const std::optional<int> number = wholeNumber(text, low, high);
@@ -176,6 +181,7 @@ ProgramOptions readProgramOptions(const Arguments& arguments) {
     if (const auto volume = given("volume")) line.volume = parseWholeNumber(*volume, "--volume", 0, 100);
     if (const auto record = given("record")) line.recordFile = parseFileName(*record, "--record");
     line.host = given("host");
+    if (const auto site = given("site")) line.site = parseFileName(*site, "--site");
     if (const auto join = given("join")) {
         if (join->empty()) throw UsageError("--join needs the host's link");
         line.join = *join;
@@ -189,6 +195,7 @@ ProgramOptions readProgramOptions(const Arguments& arguments) {
             "--fullscreen, --scale, --volume, --record, --host and --join go with the window, not --headless");
     }
     if (line.host && !line.join.empty()) throw UsageError("--host and --join go one to a program");
+    if (!line.host && !line.site.empty()) throw UsageError("--site goes with --host");
     // The partner's copy of the game must run as the host's does; the host's recording is the game's.
     if ((line.host || !line.join.empty()) && (line.speed.factor != 1 || !line.speed.paced)) {
         throw UsageError("--host and --join play at the game's own speed: leave out --speed");
@@ -214,6 +221,12 @@ PageOptions readPageOptions(const Arguments& arguments) {
     if (const auto filter = arguments.value("speaker-filter")) {
         if (*filter != "on" && *filter != "off") throw UsageError("?speaker-filter= is on or off");
         page.speakerFilter = *filter == "on";
+    }
+    if (const auto join = arguments.value("join")) {
+        if (page.startTimeOfDay || page.speed.factor != 1 || !page.speed.paced) {
+            throw UsageError("?join= plays the host's game at its time and speed: leave out ?time= and ?speed=");
+        }
+        page.join = *join;
     }
     return page;
 }

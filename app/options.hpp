@@ -46,6 +46,7 @@ struct ProgramOptions {
     std::filesystem::path recordFile;
     bool speakerFilter = false;       // the sound as from a small speaker in its case
     std::optional<std::string> host;  // --host, with where to listen ("" for the default)
+    std::filesystem::path site;       // --site: the page the host serves; empty: found
     std::string join;                 // --join's link; empty: none
 };
 
@@ -62,6 +63,7 @@ struct PageOptions {
     std::optional<double> startTimeOfDay;
     Speed speed;
     bool speakerFilter = false;
+    std::string join;  // the host's link, the page its partner; empty: none
 };
 
 std::span<const OptionSpec> pageOptionSpecs();

@@ -40,11 +40,17 @@ TEST(PageOptions, TakeTheLastValueAndNameTheAddressesOptions) {
     EXPECT_TRUE(page.speakerFilter);
     EXPECT_FALSE(read({"--speaker-filter", "off"}).speakerFilter);
     EXPECT_FALSE(read({}).speakerFilter);
+    EXPECT_EQ(read({"--join", "http://127.0.0.1:4940/#k2m3n4"}).join, "http://127.0.0.1:4940/#k2m3n4");
+    EXPECT_EQ(read({}).join, "");
     for (const auto& [words, message] :
          {std::pair<std::vector<std::string>, std::string>{{"--speed", "fast"},
                                                            "?speed= needs a number from 0.01 to 1000, or \"max\""},
           {{"--time", "25:00"}, "?time= needs HH:MM:SS"},
-          {{"--speaker-filter", "yes"}, "?speaker-filter= is on or off"}}) {
+          {{"--speaker-filter", "yes"}, "?speaker-filter= is on or off"},
+          {{"--join", "http://127.0.0.1:4940/#k2", "--speed", "2"},
+           "?join= plays the host's game at its time and speed: leave out ?time= and ?speed="},
+          {{"--time", "10:00:00", "--join", "http://127.0.0.1:4940/#k2"},
+           "?join= plays the host's game at its time and speed: leave out ?time= and ?speed="}}) {
         try {
             read(words);
             ADD_FAILURE() << words[1] << " accepted";

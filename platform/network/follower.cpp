@@ -3,18 +3,31 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/codepage/codepage.hpp"
+
 namespace quatro {
 
 namespace {
 
 // How far behind what the game has reached its sound plays: more than the
-// host's frame between announcements.
-constexpr ProgramTime soundBehind = milliseconds(60);
+// host's frame between announcements, and more than a key takes to come
+// from the host (a phone's wireless network, a browser's wake): while the
+// host waits for a key, the sound plays on, and what the key sets off must
+// be made before the sound reaches it.
+constexpr ProgramTime soundBehind = milliseconds(100);
 // The longest sleep while the host is awaited: the window's own matters are
 // looked at in between.
 constexpr ProgramTime hostAwaited = milliseconds(100);
 
 }  // namespace
+
+Display linkEndedScreen(const Display& screen) {
+    Display shown = screen;
+    const std::string notice = utf8ToCp860(" " + std::string(linkEndedNotice) + " ");
+    shown.locateCursor(Display::textRows, 1 + (shown.textColumns() - static_cast<int>(notice.size())) / 2);
+    shown.printText(notice, false);
+    return shown;
+}
 
 void StreamInbox::setWake(std::function<void()> wake) {
     std::lock_guard lock(mutex_);
@@ -87,7 +100,7 @@ void Follower::take() {
 
 void Follower::keepPace(Machine& machine, ProgramTime now) {
     take();
-    while (reached_ < now) awaitHost(machine);
+    while (reached_ < now) awaitHost(machine, now);
     for (; !pending_.empty() && pending_.front().at <= now; pending_.pop_front()) {
         for (const std::string& key : pending_.front().keys) machine.typeKey(key);
     }
@@ -105,16 +118,17 @@ ProgramTime Follower::waitForKey(Machine& machine, ProgramTime now) {
             keepPace(machine, until);
             return until;
         }
-        awaitHost(machine);
+        awaitHost(machine, now);
     }
 }
 
-void Follower::awaitHost(Machine& machine) {
+void Follower::awaitHost(Machine& machine, ProgramTime at) {
     if (ended_) throw LinkEnded(*ended_);
     host_.keepUp(machine, true);
     nextFrame_ = host_.now() + host_.frame();
     host_.pump();
-    host_.sleepUntil(host_.now() + hostAwaited);
+    // Less while the host has sound to feed by hand.
+    host_.sleepUntil(host_.now() + std::min(hostAwaited, host_.idleSleep(machine, at).value_or(hostAwaited)));
     shoot(machine, reached_);
     take();
 }
@@ -134,7 +148,13 @@ void Follower::keepUp(Machine& machine) {
 void Follower::followSound(ProgramTime at) {
     const ProgramTime now = host_.now();
     const ProgramTime sounding = anchor_.programFor(now);
-    if (sounding > at - soundBehind / 2 || sounding < at - 2 * soundBehind) anchor_.set(at - soundBehind, now);
+    // Far behind (joining a game going on, or after a wait on the host): on
+    // to a moment behind the game.
+    if (sounding < at - 2 * soundBehind) anchor_.set(at - soundBehind, now);
+    // Too close to the game, while the host's stream comes more slowly than
+    // real time: the sound holds where it is until the game is ahead again.
+    // Never back: what has sounded would sound twice.
+    else if (sounding > at - soundBehind / 2) anchor_.set(sounding, now);
 }
 
 }  // namespace quatro

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock/clock_anchor.hpp"
@@ -51,6 +52,14 @@ private:
     Taken waiting_;
 };
 
+// What the partner's screen says once the link to the host has ended (UTF-8).
+inline constexpr std::string_view linkEndedNotice = "A liga\u00e7\u00e3o terminou";
+// The partner's status when the link to the host has ended.
+constexpr int linkEndedStatus = 3;
+// The partner's last picture, kept once the link has ended: the screen as it
+// was, with the notice across its last row.
+Display linkEndedScreen(const Display& screen);
+
 // Thrown from the partner's wait when the link has ended and the game cannot
 // go on: the reason, as the host or the network gave it.
 struct LinkEnded : std::runtime_error {
@@ -84,8 +93,10 @@ public:
 
 private:
     void take();
-    // Waits once for the host: the screen shown, then asleep until the link wakes it.
-    void awaitHost(Machine& machine);
+    // Waits once for the host, the game at `at`: the screen shown, then
+    // asleep until the link wakes it. The sound plays on meanwhile: the game
+    // may wait for a key while its music plays.
+    void awaitHost(Machine& machine, ProgramTime at);
     // Shows the screen and takes in events once a display frame.
     void keepUp(Machine& machine);
     void followSound(ProgramTime at);

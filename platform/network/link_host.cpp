@@ -4,7 +4,6 @@
 
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
-#include <charconv>
 #include <deque>
 #include <mutex>
 #include <random>
@@ -49,30 +48,6 @@ std::optional<std::filesystem::path> siteFile(const std::filesystem::path& site,
 
 }  // namespace
 
-std::optional<LinkAddress> parseLinkAddress(std::string_view text) {
-    LinkAddress listen{{}, defaultLinkPort};
-    const std::size_t colon = text.rfind(':');
-    const std::string_view port = colon == std::string_view::npos ? text : text.substr(colon + 1);
-    const bool portOnly = colon == std::string_view::npos && !port.empty() &&
-                          port.find_first_not_of("0123456789") == std::string_view::npos;
-    if (colon != std::string_view::npos || portOnly) {
-        unsigned value = 0;
-        const auto [end, problem] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (port.empty() || problem != std::errc{} || end != port.data() + port.size() || value > 65535) {
-            return std::nullopt;
-        }
-        listen.port = static_cast<unsigned short>(value);
-    }
-    if (!portOnly) listen.address = std::string(text.substr(0, colon));
-    if (colon != std::string_view::npos && listen.address.empty()) return std::nullopt;
-    if (!listen.address.empty()) {
-        boost::system::error_code problem;
-        boost::asio::ip::make_address(listen.address, problem);
-        if (problem) return std::nullopt;
-    }
-    return listen;
-}
-
 std::string randomLinkCode() {
     static constexpr std::string_view letters = "abcdefghijkmnpqrstuvwxyz23456789";
     std::random_device device;
@@ -102,24 +77,6 @@ std::string linkText(const LinkAddress& listen, unsigned short port, const std::
     std::string address = listen.address;
     if (address.empty() || address == "0.0.0.0") address = localNetworkAddress();
     return "http://" + address + ":" + std::to_string(port) + "/#" + code;
-}
-
-std::optional<ParsedLink> parseLink(std::string_view text) {
-    constexpr std::string_view scheme = "http://";
-    if (!text.starts_with(scheme)) return std::nullopt;
-    text.remove_prefix(scheme.size());
-    const std::size_t hash = text.find("/#");
-    if (hash == std::string_view::npos) return std::nullopt;
-    ParsedLink link;
-    link.code = std::string(text.substr(hash + 2));
-    const auto listen = parseLinkAddress(text.substr(0, hash));
-    if (!listen || listen->address.empty() || link.code.empty() ||
-        link.code.find_first_of(" \t") != std::string::npos) {
-        return std::nullopt;
-    }
-    link.address = listen->address;
-    link.port = listen->port;
-    return link;
 }
 
 namespace {

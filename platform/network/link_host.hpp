@@ -15,19 +15,6 @@
 
 namespace quatro {
 
-// Where the host listens, as --host gives it.
-struct LinkAddress {
-    std::string address;  // empty: every address of the machine
-    unsigned short port = 0;
-};
-
-// The port the host takes when none is given.
-constexpr unsigned short defaultLinkPort = 4940;
-
-// "PORT", "ADDRESS:PORT", "ADDRESS" or "" (every address, the default port);
-// nullopt when it is none of them.
-std::optional<LinkAddress> parseLinkAddress(std::string_view text);
-
 struct LinkHostOptions {
     LinkAddress listen;
     std::string code;     // what the link's partner must give
@@ -81,13 +68,5 @@ private:
 std::string linkText(const LinkAddress& listen, unsigned short port, const std::string& code);
 // A short random code for a link.
 std::string randomLinkCode();
-
-// A link read back: nullopt when it is not one.
-struct ParsedLink {
-    std::string address;
-    unsigned short port = 0;
-    std::string code;
-};
-std::optional<ParsedLink> parseLink(std::string_view text);
 
 }  // namespace quatro

@@ -1,5 +1,6 @@
 #include "platform/network/protocol.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -43,6 +44,26 @@ ScriptCommand readScriptLine(std::string_view line, std::string_view what) {
     if (script.startTimeOfDay || script.commands.size() != 1)
         throw LinkError("a message that is not " + std::string(what));
     return script.commands.front();
+}
+
+// A whole number of at most `largest`, digits only.
+std::optional<unsigned> readWhole(std::string_view text, unsigned largest) {
+    unsigned value = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || problem != std::errc{} || end != text.data() + text.size() || value > largest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Four numbers from 0 to 255 with dots between.
+bool isIpv4Address(std::string_view text) {
+    for (int part = 0; part < 4; ++part) {
+        const std::size_t dot = part < 3 ? text.find('.') : text.size();
+        if (dot == std::string_view::npos || dot > 3 || !readWhole(text.substr(0, dot), 255)) return false;
+        text.remove_prefix(std::min(dot + 1, text.size()));
+    }
+    return text.empty();
 }
 
 std::string_view padButtonName(PadButton button) {
@@ -161,6 +182,41 @@ PartnerInput readPartnerInput(std::string_view message) {
         default: break;
     }
     throw LinkError("a message that is not a key, a tap or a press");
+}
+
+std::optional<LinkAddress> parseLinkAddress(std::string_view text) {
+    LinkAddress listen{{}, defaultLinkPort};
+    const std::size_t colon = text.rfind(':');
+    const std::string_view port = colon == std::string_view::npos ? text : text.substr(colon + 1);
+    const bool portOnly = colon == std::string_view::npos && !port.empty() &&
+                          port.find_first_not_of("0123456789") == std::string_view::npos;
+    if (colon != std::string_view::npos || portOnly) {
+        const auto value = readWhole(port, 65535);
+        if (!value) return std::nullopt;
+        listen.port = static_cast<unsigned short>(*value);
+    }
+    if (!portOnly) listen.address = std::string(text.substr(0, colon));
+    if (colon != std::string_view::npos && listen.address.empty()) return std::nullopt;
+    if (!listen.address.empty() && !isIpv4Address(listen.address)) return std::nullopt;
+    return listen;
+}
+
+std::optional<ParsedLink> parseLink(std::string_view text) {
+    constexpr std::string_view scheme = "http://";
+    if (!text.starts_with(scheme)) return std::nullopt;
+    text.remove_prefix(scheme.size());
+    const std::size_t hash = text.find("/#");
+    if (hash == std::string_view::npos) return std::nullopt;
+    ParsedLink link;
+    link.code = std::string(text.substr(hash + 2));
+    const auto listen = parseLinkAddress(text.substr(0, hash));
+    if (!listen || listen->address.empty() || link.code.empty() ||
+        link.code.find_first_of(" \t") != std::string::npos) {
+        return std::nullopt;
+    }
+    link.address = listen->address;
+    link.port = listen->port;
+    return link;
 }
 
 }  // namespace quatro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,5 +65,26 @@ std::string linkMessage(const PartnerInput& input);
 LinkHello readHello(std::string_view message);
 StreamMessage readStreamMessage(std::string_view message);
 PartnerInput readPartnerInput(std::string_view message);
+
+// Where the host listens, as --host gives it.
+struct LinkAddress {
+    std::string address;  // an IPv4 address; empty: every address of the machine
+    unsigned short port = 0;
+};
+
+// The port the host takes when none is given.
+constexpr unsigned short defaultLinkPort = 4940;
+
+// "PORT", "ADDRESS:PORT", "ADDRESS" or "" (every address, the default port);
+// nullopt when it is none of them.
+std::optional<LinkAddress> parseLinkAddress(std::string_view text);
+
+// A link to the host, http://ADDRESS:PORT/#CODE, read back: nullopt when it is not one.
+struct ParsedLink {
+    std::string address;
+    unsigned short port = 0;
+    std::string code;
+};
+std::optional<ParsedLink> parseLink(std::string_view text);
 
 }  // namespace quatro

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "platform/capture/png_file.hpp"
-#include "platform/codepage/codepage.hpp"
 #include "platform/host/host.hpp"
 #include "platform/host/quiet_standard_error.hpp"
 #include "platform/sdl/compose_cache.hpp"
@@ -134,12 +133,9 @@ void WindowBackend::setTitle(const std::string& note) { video_.setTitle(note.emp
 
 int WindowBackend::linkEnded(const Display& display, const std::string& why) {
     std::cerr << "quatro: the link to the host ended: " << why << '\n';
-    linkTitle_ = "A liga\u00e7\u00e3o terminou";
+    linkTitle_ = linkEndedNotice;
     setTitle({});
-    Display shown = display;
-    const std::string notice = utf8ToCp860(" A liga\u00e7\u00e3o terminou ");
-    shown.locateCursor(25, 1 + (shown.textColumns() - static_cast<int>(notice.size())) / 2);
-    shown.printText(notice, false);
+    Display shown = linkEndedScreen(display);
     video_.markStale();
     video_.presentIfChanged(shown);
     SDL_Event event;

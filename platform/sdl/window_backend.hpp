@@ -47,9 +47,6 @@ struct WindowOptions {
     PartnerLink* partnerLink = nullptr;
 };
 
-// The partner's status when the link to the host has ended.
-constexpr int linkEndedStatus = 3;
-
 // F12's screenshot (see writeNumberedScreenshot): into `folder` (empty: the
 // current one), else into the folder `fallback` gives, made if need be (the
 // user's Pictures\Quatro on Windows, where the game lies under Program

@@ -185,12 +185,20 @@ Settings storedPageSettings() {
 // its own for the sound: each wake queues the next block.
 class WebBackend : public Backend, private PacedHost {
 public:
-    WebBackend(bool paced, int sampleRate, bool speakerFilter)
-        : WebBackend(paced, sampleRate, speakerFilter, storedPageSettings()) {}
+    WebBackend(bool paced, int sampleRate, bool speakerFilter, const PageFollows* follows)
+        : WebBackend(paced, sampleRate, speakerFilter, follows, storedPageSettings()) {}
 
-    void keepPace(Machine& machine, ProgramTime now) override { pacer_.keepPace(machine, now); }
-    ProgramTime waitForKey(Machine& machine, ProgramTime now) override { return pacer_.waitForKey(machine, now); }
-    ProgramTime waitIdle(Machine& machine, ProgramTime now) override { return pacer_.waitIdle(machine, now); }
+    // Following the host, the follower's wait; else the pacer's.
+    void keepPace(Machine& machine, ProgramTime now) override {
+        if (follower_) return follower_->keepPace(machine, now);
+        pacer_.keepPace(machine, now);
+    }
+    ProgramTime waitForKey(Machine& machine, ProgramTime now) override {
+        return follower_ ? follower_->waitForKey(machine, now) : pacer_.waitForKey(machine, now);
+    }
+    ProgramTime waitIdle(Machine& machine, ProgramTime now) override {
+        return follower_ ? follower_->waitIdle(machine, now) : pacer_.waitIdle(machine, now);
+    }
     void observe(Pacer::Observer* observer) { pacer_.observe(observer); }
 
     // Shows the screen if it changed; returns whether it did.
@@ -203,7 +211,7 @@ public:
     void yieldFor(std::optional<ProgramTime> duration);
 
 private:
-    WebBackend(bool paced, int sampleRate, bool speakerFilter, const Settings& kept);
+    WebBackend(bool paced, int sampleRate, bool speakerFilter, const PageFollows* follows, const Settings& kept);
 
     // The host's hooks.
     void pump() override;
@@ -215,6 +223,9 @@ private:
     std::optional<ProgramTime> idleSleep(const Machine& machine, ProgramTime from) const override;
 
     void command(std::string_view name);
+    // What the person typed, tapped or pressed: to the game, or to the host that runs it.
+    template <typename Input> void arrive(Input input);
+    const ClockAnchor& soundClock() const { return follower_ ? follower_->clock() : pacer_.clock(); }
 
     SettingsKeeper settings_;
     Volume volume_;
@@ -225,36 +236,48 @@ private:
     ProgramTime lastSlept_ = hostNow();
     std::optional<SoundQueue> sound_;
     Pacer pacer_;
+    const PageFollows* follows_;
+    std::optional<Follower> follower_;
 };
 
 // The page takes no options for these: it starts as kept.
-WebBackend::WebBackend(bool paced, int sampleRate, bool speakerFilter, const Settings& kept)
+WebBackend::WebBackend(bool paced, int sampleRate, bool speakerFilter, const PageFollows* follows,
+                       const Settings& kept)
     : settings_(kept, kept,
                 [](const Settings& kept, const ChangedSettings&) { pageStoreSettings(settingsText(kept).c_str()); }),
       volume_(settings_.run().volume, settings_.run().muted),
-      pacer_(*this, paced) {
+      pacer_(*this, paced),
+      follows_(follows) {
     if (sampleRate > 0) sound_.emplace(sampleRate, speakerFilter);
+    if (follows_) follower_.emplace(static_cast<PacedHost&>(*this), follows_->inbox);
+}
+
+template <typename Input> void WebBackend::arrive(Input input) {
+    if (follows_) return follows_->link.send(PartnerInput(std::move(input)));
+    pacer_.arrive(std::move(input));
 }
 
 void WebBackend::pump() {
+    if (follows_) follows_->link.takeInto(follows_->inbox);
     char buffer[32];
     for (int length; (length = pageTakeKey(buffer, sizeof buffer)) > 0;) {
         const std::string_view key(buffer + 1, static_cast<std::size_t>(length - 1));
         switch (buffer[0]) {
             case 'k':
-                if (const NamedKey* named = namedKeyForBrowserKey(key)) pacer_.arrive(named->key);
+                if (const NamedKey* named = namedKeyForBrowserKey(key)) arrive(std::string(named->key));
                 break;
             case 't':
-                for (auto& typed : typeText(key).keys) pacer_.arrive(std::move(typed));
+                for (auto& typed : typeText(key).keys) arrive(std::move(typed));
                 break;
             case 'c': command(key); break;
+            // The host's game goes on while this page is hidden: it catches up when shown.
             case 'h':
-                pacer_.hide(hostNow() - fromSeconds(parseNumber(key).value_or(0) / 1000));
+                if (!follows_) pacer_.hide(hostNow() - fromSeconds(parseNumber(key).value_or(0) / 1000));
                 pagePlaySound(0);
                 break;
             case 'v': pacer_.show(); break;
             default:
-                if (auto input = touchInput(buffer[0], key)) pacer_.arrive(std::move(*input));
+                if (auto input = touchInput(buffer[0], key)) arrive(std::move(*input));
                 break;
         }
     }
@@ -285,7 +308,7 @@ bool WebBackend::keepUp(Machine& machine, bool show) {
     const bool shown = show && present(machine.display());
     showTargets(machine.touch());
     if (!sound_) return shown;
-    const ProgramTime programNow = pacer_.clock().programFor(hostNow());
+    const ProgramTime programNow = soundClock().programFor(hostNow());
     // The context's clock, which stands still while it rests or resumes.
     const auto frame = static_cast<std::int64_t>(pageAudioFrame());
     const bool play = sound_->shouldPlay(machine.speaker(), programNow, frame);
@@ -406,17 +429,35 @@ void waitForStart() {
     while (pageStarted() == 0) yieldToPage(std::nullopt);
 }
 
-int runWeb(const Machine::Options& options, bool paced, bool speakerFilter, const std::function<void(Machine&)>& game) {
+std::optional<double> awaitHostStart(const PageFollows& follows, ProgramTime longest) {
+    const ProgramTime until = hostNow() + longest;
+    for (;;) {
+        follows.link.takeInto(follows.inbox);
+        if (const auto start = follows.inbox.waitForStart(0)) return start;
+        const ProgramTime left = until - hostNow();
+        if (left <= 0 || follows.inbox.take().ended) return std::nullopt;
+        yieldToPage(std::min(left, wakeInterval * 5));
+    }
+}
+
+int runWeb(const Machine::Options& options, bool paced, bool speakerFilter, const std::function<void(Machine&)>& game,
+           const PageFollows* follows) {
     pageSayNotice("");
-    WebBackend backend(paced, pageSampleRate(), speakerFilter);
+    WebBackend backend(paced, pageSampleRate(), speakerFilter, follows);
     TestHolds holds(backend);
-    if (pageUnderTest()) backend.observe(&holds);
+    if (pageUnderTest() && !follows) backend.observe(&holds);
     Machine machine(backend, options);
     int status = 0;
     try {
         game(machine);
     } catch (const ProgramExit& exit) {
         status = exit.status;
+    } catch (const LinkEnded& ended) {
+        // The last picture stays, with the notice, until the page is closed.
+        std::fprintf(stderr, "quatro: the link to the host ended: %s\n", ended.what());
+        Canvas().show(linkEndedScreen(machine.display()));
+        pageSayNotice(std::string(linkEndedNotice).c_str());
+        status = linkEndedStatus;
     } catch (const std::runtime_error& error) {
         showNotice({"QUATRO EM LINHA", error.what()});
         status = 1;

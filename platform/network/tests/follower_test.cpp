@@ -69,9 +69,15 @@ public:
             inbox_.end("the host ended the game");
         }
     }
-    bool keepUp(Machine&, bool) override { return false; }
+    bool keepUp(Machine&, bool) override {
+        if (sound) sounded.push_back(sound->programFor(now_));
+        return false;
+    }
 
     int sleeps = 0;
+    // The program time that sounds at each keepUp, by this clock.
+    const ClockAnchor* sound = nullptr;
+    std::vector<ProgramTime> sounded;
 
 private:
     StreamInbox& inbox_;
@@ -130,6 +136,26 @@ TEST(Follower, FollowsTheStreamAsAReplayOfItsRecording) {
             }
         }
     }
+}
+
+// The partner's sound follows its game a moment behind, and never goes back
+// in time, even while the host's stream comes more slowly than real time:
+// a sound played again would be heard twice.
+TEST(Follower, ItsSoundNeverGoesBack) {
+    const Script script = goldenScript("two_player_win");
+    StreamInbox inbox;
+    FakeHost host(inbox, streamOf(script), true);
+    Follower follower(host, inbox);
+    host.sound = &follower.clock();
+    FollowingBackend backend(follower);
+    Machine machine(backend, pictures(*inbox.waitForStart(0)));
+    try {
+        runProgram(machine);
+    } catch (const LinkEnded&) {
+        // the stream ended first
+    }
+    ASSERT_GT(host.sounded.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(host.sounded.begin(), host.sounded.end()));
 }
 
 // The stream is refused when out of order: the partner could not follow it.

@@ -279,28 +279,6 @@ TEST(LinkHost, ServesItsSiteFolderOnTheSamePort) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(LinkAddresses, WhereTheHostListens) {
-    const std::pair<std::string, std::optional<LinkAddress>> cases[] = {
-        {"", LinkAddress{"", defaultLinkPort}},
-        {"5000", LinkAddress{"", 5000}},
-        {"127.0.0.1:5000", LinkAddress{"127.0.0.1", 5000}},
-        {"127.0.0.1", LinkAddress{"127.0.0.1", defaultLinkPort}},
-        {"0", LinkAddress{"", 0}},
-        {"65536", std::nullopt},
-        {"127.0.0.1:", std::nullopt},
-        {":5000", std::nullopt},
-        {"here:5000", std::nullopt},
-        {"5000x", std::nullopt},
-    };
-    for (const auto& [text, expected] : cases) {
-        const std::optional<LinkAddress> got = parseLinkAddress(text);
-        ASSERT_EQ(got.has_value(), expected.has_value()) << text;
-        if (!got) continue;
-        EXPECT_EQ(got->address, expected->address) << text;
-        EXPECT_EQ(got->port, expected->port) << text;
-    }
-}
-
 TEST(LinkAddresses, ALinkReadsBackAsWritten) {
     const std::string link = linkText({"127.0.0.1", 0}, 4941, "k2m3n4");
     EXPECT_EQ(link, "http://127.0.0.1:4941/#k2m3n4");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace quatro {
@@ -100,6 +102,33 @@ TEST(LinkMessages, WhatIsNotAMessageIsRefused) {
     const std::string notAHello[] = {"hello quatro/1.0.0", "hello quatro/1.0.0 link/x abc", "hello other/1 link/1 a",
                                      "hello quatro/1.0.0 link/1"};
     for (const std::string& text : notAHello) EXPECT_THROW(readHello(text), LinkError) << text;
+}
+
+TEST(LinkAddresses, WhereTheHostListens) {
+    const std::pair<std::string, std::optional<LinkAddress>> cases[] = {
+        {"", LinkAddress{"", defaultLinkPort}},
+        {"5000", LinkAddress{"", 5000}},
+        {"127.0.0.1:5000", LinkAddress{"127.0.0.1", 5000}},
+        {"127.0.0.1", LinkAddress{"127.0.0.1", defaultLinkPort}},
+        {"0", LinkAddress{"", 0}},
+        {"65536", std::nullopt},
+        {"127.0.0.1:", std::nullopt},
+        {":5000", std::nullopt},
+        {"here:5000", std::nullopt},
+        {"256.0.0.1:5000", std::nullopt},
+        {"127.0.0:5000", std::nullopt},
+        {"127.0.0.1.5:5000", std::nullopt},
+        {"127..0.1", std::nullopt},
+        {"192.168.1.20", LinkAddress{"192.168.1.20", defaultLinkPort}},
+        {"5000x", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::optional<LinkAddress> got = parseLinkAddress(text);
+        ASSERT_EQ(got.has_value(), expected.has_value()) << text;
+        if (!got) continue;
+        EXPECT_EQ(got->address, expected->address) << text;
+        EXPECT_EQ(got->port, expected->port) << text;
+    }
 }
 
 }  // namespace

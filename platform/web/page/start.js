@@ -1,7 +1,7 @@
 // The page's start and its notices, and quatroPage, all that the program
 // (platform/web/web_backend.cpp) calls: the picture, the wait for the first
 // gesture, the program's sleep, the volume's note and the notices' words.
-/* global pageAccess, pageInput, pageSettings, pageSound */
+/* global pageAccess, pageInput, pageLink, pageSettings, pageSound */
 /* exported quatroPage, Module */
 const pageStart = (() => {
   let state = 'loading';  // 'waiting' for the start, then 'running'
@@ -141,6 +141,11 @@ const quatroPage = {
   audioFrame: pageSound.audioFrame,
   playSound: pageSound.playSound,
   queueSound: pageSound.queueSound,
+  openLink: pageLink.open,
+  sendLink: pageLink.send,
+  takeLinkMessage: pageLink.takeMessage,
+  linkEnded() { return pageLink.ended; },
+  closeLink: pageLink.close,
   // The settings kept in the browser for the site.
   storedSettings() { return pageSettings.read('quatro.settings'); },
   storeSettings(text) {
@@ -164,6 +169,8 @@ var Module = {
     for (const [name, value] of new URLSearchParams(location.search)) {
       if (name === 'time' || name === 'speed' || name === 'speaker-filter') args.push('--' + name, value);
     }
+    const join = pageLink.joins();
+    if (join !== null) args.push('--join', join);
     return args;
   })(),
   print: (text) => console.log(text),

@@ -262,7 +262,7 @@ export async function screenPoint(page, x, y) {
   }, [x, y]);
 }
 
-async function canvasPixels(page) {
+export async function canvasPixels(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -273,7 +273,7 @@ async function canvasPixels(page) {
 }
 
 // The first pixel that differs, or null.
-function firstDifference(canvas, shot) {
+export function firstDifference(canvas, shot) {
   if (canvas.width !== shot.width || canvas.height !== shot.height) {
     return `the canvas is ${canvas.width}x${canvas.height}, the shot ${shot.width}x${shot.height}`;
   }
