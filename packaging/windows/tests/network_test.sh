@@ -20,11 +20,17 @@ program=$1
 work=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
 set -- env LC_ALL=C.UTF-8 WINEDEBUG=-all "WINEPREFIX=$work-wine" "$here/../../../cmake/wine-run"
+# The set-up on a Wine server of its own, which ends a moment after it, its
+# registry saved: the test's starts on the test's own display, with a
+# desktop there (one a run before left lingering, on a display gone, is
+# ended first).
+mkdir -p "$work-wine"
+env "WINEPREFIX=$work-wine" wineserver -k 2>/dev/null || true
+env "WINEPREFIX=$work-wine" wineserver -w
+env "WINEPREFIX=$work-wine" wineserver -p1
 [ -f "$work-wine/system.reg" ] || "$@" wineboot -i >/dev/null 2>&1
 "$@" reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /d N /f >/dev/null 2>&1 ||
     { echo "network test: cannot set Wine's UseTakeFocus" >&2; exit 1; }
-# Its server started again on the test's own display, with a desktop there.
-env "WINEPREFIX=$work-wine" wineserver -k 2>/dev/null || true
 env "WINEPREFIX=$work-wine" wineserver -w
 # Under Wine a signal ends the program at once, its recording unwritten: the host ends at the menu.
 exec "$here/../../../platform/network/tests/two_windows.sh" "$program" "$work" menu "$@"
