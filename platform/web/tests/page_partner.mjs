@@ -1,11 +1,12 @@
 // The page as the partner of a window's game over the network: the host's
 // window (on an X server of its own) serves the site folder, and the page in
-// a browser engine opens the link it gives, as a phone would. Both sides type their
-// share of a two-player game; at each still screen the host's F12 shot and
-// the page's canvas must be the same, pixel for pixel; what the browser
-// played, recorded, holds each sound of the host's game from the page's first
-// key to the four in a row, as long as the host's recording replayed headless
-// plays it, and nothing else. Then the partner leaves for the page's own copy
+// a browser engine opens the link it gives, as a phone would. A page with a
+// wrong code is refused first, and says so. Both sides then type their share
+// of a two-player game; at each still screen the host's F12 shot and the
+// page's canvas must be the same, pixel for pixel; what the browser played,
+// recorded, holds each sound of the host's game from the page's first key to
+// the four in a row, as long as the host's recording replayed headless plays
+// it, and nothing else. Then the partner leaves for the page's own copy
 // (quatro.html?join=LINK), which joins again, catches up and plays on; and
 // when the host ends, the page keeps the last picture with the notice across
 // its last row.
@@ -107,6 +108,17 @@ try {
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
   const joined = (times) => errors.split('a partner joined').length - 1 >= times || undefined;
   const pageErrors = collectErrors(page);
+  // A wrong code is refused, with the reason on the page and the host's, and the game goes on.
+  await page.goto(link.replace(/#\w+$/, '#wrong1'));
+  await page.waitForFunction(() => quatroPage.state === 'waiting');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('screen').getAttribute('aria-label')
+    .startsWith('QUATRO EM LINHA Não foi possível entrar no jogo: the host says: a wrong code'), null,
+  { timeout: patience })
+    .catch(() => problems.push('the page does not say its code was refused'));
+  await until('refusal on the host', () => (errors.includes('refused a partner: a wrong code') ? true : undefined));
+  await page.goto('about:blank');
+
   await page.goto(link);
   await page.waitForFunction(() => quatroPage.state === 'waiting');
   const stopRecording = sound.record();
