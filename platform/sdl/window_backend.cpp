@@ -138,9 +138,14 @@ int WindowBackend::linkEnded(const Display& display, const std::string& why) {
     Display shown = linkEndedScreen(display);
     video_.markStale();
     video_.presentIfChanged(shown);
-    SDL_Event event;
-    while (SDL_WaitEvent(&event) != 0) {
-        if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN) break;
+    for (SDL_Event event;;) {
+        // A stop signal ends it as it ends any run; its catch wakes the wait.
+        try {
+            stopIfSignalled();
+        } catch (const ProgramExit& exit) {
+            return exit.status;
+        }
+        if (SDL_WaitEvent(&event) == 0 || event.type == SDL_QUIT || event.type == SDL_KEYDOWN) break;
         if (event.type == SDL_WINDOWEVENT) video_.markStale();
         video_.presentIfChanged(shown);
     }

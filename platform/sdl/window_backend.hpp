@@ -76,7 +76,8 @@ public:
     // The session ends at `now`: the recording's last wait.
     void end(ProgramTime now);
     // The partner's link has ended: the last picture stays, with the notice,
-    // until the window is closed or a key pressed. Returns linkEndedStatus.
+    // until the window is closed or a key pressed: linkEndedStatus; or a
+    // stop signal: its status.
     int linkEnded(const Display& display, const std::string& why);
 
 private:

@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -198,6 +199,22 @@ TEST_F(WindowRun, AStandardErrorNobodyReadsEndsNothing) {
     EXPECT_NE(quatro::test_support::fileBytes(directory / "rec.txt").find("\nshot quatro-0002.png\n"),
               std::string::npos);
 #endif
+}
+
+// A partner's window keeps its last picture once the link has ended, until
+// a key, or a stop signal, which ends it as it ends any run: 128 + its number.
+TEST_F(WindowRun, AStopSignalEndsThePartnersLastPicture) {
+    catchStopSignals();
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "a stop signal" : "a key");
+        const int status = runWindow({}, [&](Machine& m) {
+            m.pauseCount(quatro::test_support::countsPastAFrame);
+            if (stopped) std::raise(SIGTERM);
+            pushKeyPress(SDLK_x);  // were the signal missed, the picture would end at this key
+            throw LinkEnded("the host ended the game");
+        });
+        EXPECT_EQ(status, stopped ? 128 + SIGTERM : linkEndedStatus);
+    }
 }
 
 // What F12 and the sound keys did is said in the window's title, in the
