@@ -206,13 +206,18 @@ function freePort() {
   });
 }
 
-async function openWebKit(executable, env) {
+// An X server of the caller's own, on a display it chose: { display, stop() }.
+export async function startXServer() {
   // The display's number, as Xvfb writes it to its descriptor 3 once it listens.
   const xvfb = child('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {}, /^(\d+)\n/,
                      [3]);
-  const display = `:${(await xvfb.started)[1]}`;
+  return { display: `:${(await xvfb.started)[1]}`, stop: xvfb.stop };
+}
+
+async function openWebKit(executable, env) {
+  const xvfb = await startXServer();
   const port = await freePort();
-  const driver = child(executable, [`--port=${port}`], { ...env, DISPLAY: display });
+  const driver = child(executable, [`--port=${port}`], { ...env, DISPLAY: xvfb.display });
   const call = async (method, path, body) => {
     for (let tries = 0; ; ++tries) {
       try {

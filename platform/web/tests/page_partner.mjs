@@ -18,7 +18,7 @@ import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
-import { openEngine } from './page_drivers.mjs';
+import { openEngine, startXServer } from './page_drivers.mjs';
 import { canvasPixels, collectErrors, finish, firstDifference, readPng } from './page_tools.mjs';
 import { joinPauses, readWav, recordingRate, soundStretches, startSoundServer, stretchProblems, writeRecording }
   from './sound_recording.mjs';
@@ -47,14 +47,9 @@ async function until(what, check) {
   throw new Error(`no ${what} after ${patience / 1000} s`);
 }
 
-// An X server for the host's window, on the display it chose.
-const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-                   { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-const display = await new Promise((done, failed) => {
-  xvfb.stdio[3].on('data', (data) => done(':' + String(data).trim()));
-  xvfb.on('exit', () => failed(new Error('Xvfb did not start')));
-});
-const env = { ...process.env, DISPLAY: display, XDG_DATA_HOME: join(out, 'data'), SDL_AUDIODRIVER: 'dummy' };
+// An X server for the host's window.
+const xvfb = await startXServer();
+const env = { ...process.env, DISPLAY: xvfb.display, XDG_DATA_HOME: join(out, 'data'), SDL_AUDIODRIVER: 'dummy' };
 delete env.SDL_VIDEODRIVER;
 
 // What is wrong with the page's sound, against the host's: its recording
@@ -237,7 +232,7 @@ try {
   await browser.close();
   await sound.stop();
   host.kill('SIGKILL');
-  xvfb.kill();
+  await xvfb.stop();
 }
 if (problems.length) problems.push(`the host's standard error:\n${errors}`);
 finish(problems, 'the page played as the host\'s partner, its screens the host\'s');
