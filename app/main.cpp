@@ -51,6 +51,12 @@ int runHeadless(const quatro::ProgramOptions& line, const quatro::Machine::Optio
 // How long a partner waits for the host's answer before it gives up.
 constexpr quatro::ProgramTime hostAnswers = quatro::milliseconds(10000);
 
+// Whether the folder is a site folder: one with the page.
+bool holdsThePage(const std::filesystem::path& site) {
+    std::error_code problem;
+    return std::filesystem::is_regular_file(site / "index.html", problem);
+}
+
 // The page the host serves to a browser that joins: the site folder given,
 // else one beside the program or its pictures, else the web build's beside
 // the program's build (build-web/ beside build/); empty when there is none.
@@ -60,8 +66,7 @@ std::filesystem::path siteFolder(const quatro::ProgramOptions& line, const char*
     for (const std::filesystem::path& directory : pictureDirectories(argv0)) candidates.push_back(directory / "site");
     candidates.push_back(candidates.front().parent_path().parent_path() / "build-web" / "site");
     for (const std::filesystem::path& site : candidates) {
-        std::error_code problem;
-        if (std::filesystem::is_regular_file(site / "index.html", problem)) return site;
+        if (holdsThePage(site)) return site;
     }
     return {};
 }
@@ -75,8 +80,7 @@ std::optional<int> hostTheGame(const quatro::ProgramOptions& line, const char* a
     quatro::LinkHostOptions link;
     link.listen = *listen;
     link.site = siteFolder(line, argv0);
-    std::error_code noSite;
-    if (!line.site.empty() && !std::filesystem::is_regular_file(link.site / "index.html", noSite)) {
+    if (!line.site.empty() && !holdsThePage(link.site)) {
         return quatro::usageError(program, "--site needs a site folder, with its index.html", std::cerr);
     }
     link.code = quatro::randomLinkCode();

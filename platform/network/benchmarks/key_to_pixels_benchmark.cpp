@@ -91,24 +91,8 @@ public:
             link_.progress(pacer_.reached());
         };
         host_.onKeys = [this](ProgramTime at, const std::vector<std::string>& keys) { link_.keys(at, keys); };
-        partnerHost_.onShow = [this](const Machine& machine) {
-            const std::uint64_t change = machine.display().changeCount();
-            if (change == shown_) return;
-            shown_ = change;
-            const ProgramTime now = hostNow();
-            std::lock_guard lock(mutex_);
-            changedAt_ = now;
-            ++changes_;
-            changed_.notify_all();
-        };
-        host_.onShow = [this](const Machine& machine) {
-            const std::uint64_t change = machine.display().changeCount();
-            if (change == hostShown_) return;
-            hostShown_ = change;
-            const ProgramTime now = hostNow();
-            std::lock_guard lock(mutex_);
-            hostChangedAt_ = now;
-        };
+        partnerHost_.onShow = watch(partnerScreen_);
+        host_.onShow = watch(hostScreen_);
         link_.start(36000);
         hostThread_ = std::thread([this] {
             WaitsBackend<Pacer> backend(pacer_);
@@ -138,23 +122,49 @@ public:
     // Sends the key from the partner; returns how long until the screens changed.
     std::optional<Took> press(const std::string& key) {
         std::unique_lock lock(mutex_);
-        const int before = changes_;
+        const int before = partnerScreen_.changes;
         const ProgramTime sent = hostNow();
         partnerLink_->send(key);
-        if (!changed_.wait_for(lock, std::chrono::seconds(5), [&] { return changes_ != before; })) return std::nullopt;
-        return Took{changedAt_ - sent, hostChangedAt_ - sent};
+        if (!changed_.wait_for(lock, std::chrono::seconds(5), [&] { return partnerScreen_.changes != before; })) {
+            return std::nullopt;
+        }
+        return Took{partnerScreen_.changedAt - sent, hostScreen_.changedAt - sent};
     }
     // Until the partner's screen has not changed for a while (at most a few seconds).
     void settle() {
         std::unique_lock lock(mutex_);
         for (int i = 0; i < 20; ++i) {
-            const int before = changes_;
-            if (!changed_.wait_for(lock, std::chrono::milliseconds(400), [&] { return changes_ != before; })) return;
+            const int before = partnerScreen_.changes;
+            if (!changed_.wait_for(lock, std::chrono::milliseconds(400),
+                                   [&] { return partnerScreen_.changes != before; })) {
+                return;
+            }
         }
     }
     LinkHost::Traffic traffic() const { return link_.traffic(); }
 
 private:
+    // A screen as its host shows it: the last change shown (its own thread's),
+    // and, under the mutex, when it was shown and how many have been.
+    struct ScreenChanges {
+        std::uint64_t shown = 0;
+        ProgramTime changedAt = 0;
+        int changes = 0;
+    };
+    // What the host of `screen` is told at each frame it would show.
+    std::function<void(const Machine&)> watch(ScreenChanges& screen) {
+        return [this, &screen](const Machine& machine) {
+            const std::uint64_t change = machine.display().changeCount();
+            if (change == screen.shown) return;
+            screen.shown = change;
+            const ProgramTime now = hostNow();
+            std::lock_guard lock(mutex_);
+            screen.changedAt = now;
+            ++screen.changes;
+            changed_.notify_all();
+        };
+    }
+
     static LinkHostOptions hostOptions() {
         LinkHostOptions options;
         options.listen = {"127.0.0.1", 0};
@@ -181,13 +191,10 @@ private:
     StreamInbox inbox_;
     std::optional<LinkPartner> partnerLink_;
     std::thread partnerThread_;
-    std::uint64_t shown_ = 0;
-    std::uint64_t hostShown_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
-    int changes_ = 0;
-    ProgramTime changedAt_ = 0;
-    ProgramTime hostChangedAt_ = 0;
+    ScreenChanges partnerScreen_;
+    ScreenChanges hostScreen_;
 };
 
 // The menu's 2 switches between one player and two, and redraws its line.
